@@ -1,0 +1,149 @@
+#include "engine/core/game_object.h"
+
+#include <algorithm>
+
+#include "engine/core/world.h"
+#include "engine/log/log.h"
+
+namespace engine {
+
+GameObject::GameObject(World& world, std::string name) : owningWorld(&world), name(std::move(name)), xform(*this) {}
+
+GameObject::~GameObject() {
+    // Children and components go first, while their parent is still whole.
+    children.clear();
+    components.clear();
+}
+
+void GameObject::SetLayer(int value) {
+    if (value < 0 || value > 31) {
+        log::Warning("layer {} of '{}' is outside 0-31; keeping {}", value, Path(), layer);
+        return;
+    }
+    layer = value;
+}
+
+void GameObject::SetActive(bool value) {
+    if (activeSelf == value) return;
+    activeSelf = value;
+    UpdateActiveInHierarchy(parent ? parent->activeInHierarchy : true);
+}
+
+void GameObject::UpdateActiveInHierarchy(bool parentActive) {
+    bool now = activeSelf && parentActive;
+    if (now == activeInHierarchy) return;
+    activeInHierarchy = now;
+    // Callbacks may add components or children: walk by index and re-check.
+    for (size_t i = 0; i < components.size(); ++i) {
+        Component* c = components[i].get();
+        if (now)
+            owningWorld->ActivateComponent(c);
+        else
+            owningWorld->DeactivateComponent(c);
+    }
+    for (size_t i = 0; i < children.size(); ++i) children[i]->UpdateActiveInHierarchy(activeInHierarchy);
+}
+
+Component* GameObject::Attach(std::unique_ptr<Component> component) {
+    Component* raw = component.get();
+    raw->owner = this;
+    components.push_back(std::move(component));
+    owningWorld->ComponentAttached(raw);
+    return raw;
+}
+
+int GameObject::SiblingIndex() const {
+    const auto& list = parent ? parent->children : owningWorld->RootList(keptRoot);
+    for (size_t i = 0; i < list.size(); ++i)
+        if (list[i].get() == this) return static_cast<int>(i);
+    return -1;
+}
+
+GameObject* GameObject::Root() {
+    GameObject* o = this;
+    while (o->parent) o = o->parent;
+    return o;
+}
+
+bool GameObject::IsChildOf(const GameObject& ancestor) const {
+    for (const GameObject* o = parent; o; o = o->parent)
+        if (o == &ancestor) return true;
+    return false;
+}
+
+bool GameObject::Kept() const {
+    const GameObject* o = this;
+    while (o->parent) o = o->parent;
+    return o->keptRoot;
+}
+
+GameObject* GameObject::FindChild(std::string_view path) const {
+    const GameObject* current = this;
+    while (!path.empty()) {
+        size_t slash = path.find('/');
+        std::string_view part = path.substr(0, slash);
+        path = slash == std::string_view::npos ? std::string_view{} : path.substr(slash + 1);
+        if (part.empty()) continue;
+        const GameObject* next = nullptr;
+        for (auto& child : current->children)
+            if (child->name == part && !child->destroyPending) {
+                next = child.get();
+                break;
+            }
+        if (!next) return nullptr;
+        current = next;
+    }
+    return const_cast<GameObject*>(current);
+}
+
+std::string GameObject::Path() const {
+    std::string out = name;
+    for (const GameObject* o = parent; o; o = o->parent) out = o->name + "/" + out;
+    return out;
+}
+
+std::unique_ptr<GameObject> GameObject::DetachFromParent() {
+    auto& list = parent ? parent->children : owningWorld->RootList(keptRoot);
+    auto it = std::find_if(list.begin(), list.end(), [&](const auto& p) { return p.get() == this; });
+    if (it == list.end()) return nullptr;
+    std::unique_ptr<GameObject> self = std::move(*it);
+    list.erase(it);
+    return self;
+}
+
+void GameObject::SetParent(GameObject* newParent, bool worldPositionStays) {
+    if (newParent == parent) return;
+    if (newParent && (newParent == this || newParent->IsChildOf(*this))) {
+        log::Error("cannot move '{}' under '{}', which lies inside it", Path(), newParent->Path());
+        return;
+    }
+    if (newParent && &newParent->world() != owningWorld) {
+        log::Error("cannot move '{}' under an object of another world", Path());
+        return;
+    }
+    Vec3 position = xform.Position();
+    float rotation = xform.Rotation();
+    Vec3 scale = xform.LossyScale();
+    bool kept = Kept();
+
+    std::unique_ptr<GameObject> self = DetachFromParent();
+    if (!self) return;
+    if (newParent) {
+        parent = newParent;
+        newParent->children.push_back(std::move(self));
+    } else {
+        parent = nullptr;
+        owningWorld->AdoptRoot(std::move(self), kept);
+    }
+
+    if (worldPositionStays) {
+        xform.SetPosition(position);
+        xform.SetRotation(rotation);
+        Vec3 ps = parent ? parent->xform.LossyScale() : Vec3::One();
+        auto div = [](float a, float b) { return b != 0 ? a / b : a; };
+        xform.SetLocalScale({div(scale.x, ps.x), div(scale.y, ps.y), div(scale.z, ps.z)});
+    }
+    UpdateActiveInHierarchy(parent ? parent->activeInHierarchy : true);
+}
+
+}  // namespace engine

@@ -1,0 +1,53 @@
+#include "engine/core/transform.h"
+
+#include "engine/core/game_object.h"
+
+namespace engine {
+
+const Transform* Transform::ParentTransform() const {
+    GameObject* p = owner.Parent();
+    return p ? &p->transform() : nullptr;
+}
+
+Affine2 Transform::LocalToWorld() const {
+    Affine2 local = Affine2::Trs(localPosition.xy(), localRotation, localScale.xy());
+    const Transform* p = ParentTransform();
+    return p ? p->LocalToWorld() * local : local;
+}
+
+Vec3 Transform::Position() const {
+    const Transform* p = ParentTransform();
+    if (!p) return localPosition;
+    Vec2 xy = p->LocalToWorld().Apply(localPosition.xy());
+    return {xy, p->Position().z + localPosition.z * p->LossyScale().z};
+}
+
+void Transform::SetPosition(Vec3 world) {
+    const Transform* p = ParentTransform();
+    if (!p) {
+        localPosition = world;
+        return;
+    }
+    Vec2 xy = p->WorldToLocal().Apply(world.xy());
+    float pz = p->Position().z, sz = p->LossyScale().z;
+    localPosition = {xy, sz != 0 ? (world.z - pz) / sz : 0};
+}
+
+float Transform::Rotation() const {
+    const Transform* p = ParentTransform();
+    return p ? p->Rotation() + localRotation : localRotation;
+}
+
+void Transform::SetRotation(float worldDegrees) {
+    const Transform* p = ParentTransform();
+    localRotation = p ? worldDegrees - p->Rotation() : worldDegrees;
+}
+
+Vec3 Transform::LossyScale() const {
+    const Transform* p = ParentTransform();
+    if (!p) return localScale;
+    Vec3 ps = p->LossyScale();
+    return {ps.x * localScale.x, ps.y * localScale.y, ps.z * localScale.z};
+}
+
+}  // namespace engine

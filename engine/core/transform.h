@@ -1,0 +1,45 @@
+#pragma once
+// Where an object sits: local position, rotation about z (degrees) and scale,
+// relative to its parent, with conversions to and from world space.
+#include "engine/core/math.h"
+
+namespace engine {
+
+class GameObject;
+
+class Transform {
+public:
+    explicit Transform(GameObject& owner) : owner(owner) {}
+
+    Vec3 LocalPosition() const { return localPosition; }
+    float LocalRotation() const { return localRotation; }
+    Vec3 LocalScale() const { return localScale; }
+    void SetLocalPosition(Vec3 p) { localPosition = p; }
+    void SetLocalRotation(float degrees) { localRotation = degrees; }
+    void SetLocalScale(Vec3 s) { localScale = s; }
+
+    Vec3 Position() const;
+    void SetPosition(Vec3 world);
+    float Rotation() const;
+    void SetRotation(float worldDegrees);
+    // Product of the scales up the chain (what Box2D and the renderer need).
+    Vec3 LossyScale() const;
+
+    Affine2 LocalToWorld() const;
+    Affine2 WorldToLocal() const { return LocalToWorld().Inverse(); }
+    Vec2 TransformPoint(Vec2 local) const { return LocalToWorld().Apply(local); }
+    Vec2 InverseTransformPoint(Vec2 world) const { return WorldToLocal().Apply(world); }
+    Vec2 TransformVector(Vec2 local) const { return LocalToWorld().ApplyVector(local); }
+    Vec2 InverseTransformVector(Vec2 world) const { return WorldToLocal().ApplyVector(world); }
+
+    GameObject& gameObject() const { return owner; }
+
+private:
+    const Transform* ParentTransform() const;
+    GameObject& owner;
+    Vec3 localPosition;
+    float localRotation = 0;
+    Vec3 localScale = Vec3::One();
+};
+
+}  // namespace engine
