@@ -376,6 +376,7 @@ void World::SetPaused(bool value) {
 void World::Frame(double realSeconds) {
     ++frameDepth;
     timeClock.BeginFrame(realSeconds);
+    sched.SetMoment(timeClock.FrameCount(), timeClock.FixedStepCount());
 
     std::vector<std::function<void()>> work;
     {
@@ -389,6 +390,7 @@ void World::Frame(double realSeconds) {
 
     while (timeClock.FixedStepDue()) {
         timeClock.BeginFixedStep();
+        sched.SetMoment(timeClock.FrameCount(), timeClock.FixedStepCount());
         RunUpdates(fixedUpdates, kLacksFixed);
         sched.RunPhysicsPass(timeClock.FixedTime());
         for (auto& s : subsystems) Guard(nullptr, "a physics step", [&] { s->FixedStep(*this); });

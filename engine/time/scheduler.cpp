@@ -63,9 +63,8 @@ void Scheduler::Resume(SequenceRun& run, double now) {
         run.stopped = true;
     } else {
         run.wakeTime = now + run.waitSeconds;
-        // Suspended between passes (started from an update): the next pass
-        // belongs to the same moment and must not count as a later one.
-        run.suspendedInPass = passDepth > 0 ? pass : pass + 1;
+        run.suspendedFrame = currentFrame;
+        run.suspendedStep = currentStep;
     }
     if (run.stopped && depth == 0) Compact();
 }
@@ -103,7 +102,8 @@ void Scheduler::Compact() {
 }
 
 bool Scheduler::Due(const SequenceRun& run, double now, bool physicsPass) const {
-    if (run.stopped || run.resuming || run.suspendedInPass >= pass) return false;
+    if (run.stopped || run.resuming) return false;
+    if (physicsPass ? currentStep <= run.suspendedStep : currentFrame <= run.suspendedFrame) return false;
     bool ownPass = run.physicsMode == physicsPass;
     switch (run.wait) {
         case WaitKind::None: return false;
@@ -116,9 +116,7 @@ bool Scheduler::Due(const SequenceRun& run, double now, bool physicsPass) const 
 }
 
 void Scheduler::RunFramePass(double frameTime) {
-    ++pass;
     ++depth;
-    ++passDepth;
     // Runs started during the pass are appended; they already ran to their
     // first wait, so only the runs present at the start are visited.
     size_t count = runs.size();
@@ -153,15 +151,12 @@ void Scheduler::RunFramePass(double frameTime) {
                        What(std::current_exception()));
         }
     }
-    --passDepth;
     --depth;
     if (depth == 0) Compact();
 }
 
 void Scheduler::RunPhysicsPass(double fixedTime) {
-    ++pass;
     ++depth;
-    ++passDepth;
     size_t count = runs.size();
     for (size_t i = 0; i < count; ++i) {
         SequenceRun& run = *runs[i];
@@ -175,7 +170,6 @@ void Scheduler::RunPhysicsPass(double fixedTime) {
         }
         if (due) Resume(run, fixedTime);
     }
-    --passDepth;
     --depth;
     if (depth == 0) Compact();
 }

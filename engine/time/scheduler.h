@@ -35,7 +35,8 @@ struct SequenceRun {
     WaitKind wait = WaitKind::None;
     double waitSeconds = 0;
     double wakeTime = 0;
-    uint64_t suspendedInPass = 0;
+    uint64_t suspendedFrame = 0;  // frame and physics step counters when it suspended
+    uint64_t suspendedStep = 0;
     std::function<bool()> until;
     bool physicsMode = false;
     bool stopped = false;
@@ -73,6 +74,13 @@ public:
         CancelInvokes(owner);
     }
 
+    // The world says which frame and physics step it is in, so a wait never
+    // ends in the same frame (or step) it began in.
+    void SetMoment(uint64_t frame, uint64_t step) {
+        currentFrame = frame;
+        currentStep = step;
+    }
+
     // One pass after a frame's updates: frame sequences, then due calls.
     void RunFramePass(double frameTime);
     // One pass inside a physics step: physics sequences and waits for the step.
@@ -95,9 +103,8 @@ private:
     std::vector<std::unique_ptr<SequenceRun>> runs;
     std::vector<Call> calls;
     uint64_t nextId = 1;
-    uint64_t pass = 0;
-    int depth = 0;      // > 0 while a pass or a resume runs: removal waits for its end
-    int passDepth = 0;  // > 0 while a pass runs
+    uint64_t currentFrame = 0, currentStep = 0;
+    int depth = 0;  // > 0 while a pass or a resume runs: removal waits for its end
 };
 
 }  // namespace engine

@@ -1,0 +1,194 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "engine/core/world.h"
+#include "engine/log/log.h"
+
+namespace engine {
+namespace {
+
+using Journal = std::vector<std::string>;
+
+struct Recorder : Component {
+    explicit Recorder(Journal& j, std::string tag = "r") : journal(j), tag(std::move(tag)) {}
+    void Awake() override { journal.push_back(tag + ".Awake"); }
+    void OnEnable() override { journal.push_back(tag + ".OnEnable"); }
+    void Start() override { journal.push_back(tag + ".Start"); }
+    void Update() override { ++updates; }
+    void FixedUpdate() override { ++fixedUpdates; }
+    void OnDisable() override { journal.push_back(tag + ".OnDisable"); }
+    void OnDestroy() override { journal.push_back(tag + ".OnDestroy"); }
+    void OnApplicationPause(bool p) override { journal.push_back(tag + (p ? ".Pause" : ".Resume")); }
+    Journal& journal;
+    std::string tag;
+    int updates = 0, fixedUpdates = 0;
+};
+
+TEST(Lifecycle, CallbacksRunInOrderAndOnceEach) {
+    Journal j;
+    World world;
+    GameObject* obj = world.CreateObject("o");
+    Recorder* r = obj->AddComponent<Recorder>(j);
+    EXPECT_EQ(j, (Journal{"r.Awake", "r.OnEnable"}));
+    world.Frame();
+    world.Frame();
+    EXPECT_EQ(j, (Journal{"r.Awake", "r.OnEnable", "r.Start"}));
+    EXPECT_EQ(r->updates, 2);
+    world.Destroy(obj);
+    world.Frame();
+    EXPECT_EQ(j, (Journal{"r.Awake", "r.OnEnable", "r.Start", "r.OnDisable", "r.OnDestroy"}));
+}
+
+TEST(Lifecycle, ActiveStateFollowsTheHierarchy) {
+    Journal j;
+    World world;
+    GameObject* parent = world.CreateObject("p");
+    GameObject* child = world.CreateObject("c", parent);
+    Recorder* r = child->AddComponent<Recorder>(j, "c");
+    world.Frame();
+    j.clear();
+
+    parent->SetActive(false);
+    EXPECT_FALSE(child->ActiveInHierarchy());
+    EXPECT_TRUE(child->ActiveSelf());
+    EXPECT_EQ(j, (Journal{"c.OnDisable"}));
+    int before = r->updates;
+    world.Frame();
+    EXPECT_EQ(r->updates, before) << "inactive objects get no updates";
+
+    child->SetActive(false);
+    parent->SetActive(true);
+    EXPECT_EQ(j, (Journal{"c.OnDisable"})) << "child is still inactive on its own";
+    child->SetActive(true);
+    EXPECT_EQ(j, (Journal{"c.OnDisable", "c.OnEnable"}));
+
+    r->SetEnabled(false);
+    r->SetEnabled(false);
+    EXPECT_EQ(j.back(), "c.OnDisable");
+    EXPECT_EQ(j.size(), 3u);
+}
+
+TEST(Lifecycle, ObjectsMadeInactiveAwakeOnlyWhenFirstActivated) {
+    Journal j;
+    World world;
+    GameObject* obj = world.CreateObject("o");
+    obj->SetActive(false);
+    obj->AddComponent<Recorder>(j);
+    world.Frame();
+    EXPECT_TRUE(j.empty());
+    obj->SetActive(true);
+    world.Frame();
+    EXPECT_EQ(j, (Journal{"r.Awake", "r.OnEnable", "r.Start"}));
+}
+
+TEST(Lifecycle, ABatchHoldsAwakeUntilTheTreeIsComplete) {
+    Journal j;
+    World world;
+    struct Needy : Component {
+        Ref<GameObject> partner;
+        bool sawPartner = false;
+        void Awake() override { sawPartner = static_cast<bool>(partner); }
+    };
+    Needy* needy;
+    {
+        World::ActivationBatch batch(world);
+        GameObject* a = world.CreateObject("a");
+        needy = a->AddComponent<Needy>();
+        GameObject* b = world.CreateObject("b", a);
+        needy->partner = b;
+    }
+    EXPECT_TRUE(needy->sawPartner);
+}
+
+TEST(Lifecycle, ExceptionsInCallbacksAreLoggedAndTheLoopGoesOn) {
+    struct Faulty : Component {
+        int updates = 0;
+        void Update() override {
+            ++updates;
+            throw std::runtime_error("bad level data");
+        }
+    };
+    log::SetStderrEnabled(false);
+    log::Capture capture;
+    Journal j;
+    World world;
+    GameObject* obj = world.CreateObject("Board");
+    Faulty* faulty = obj->AddComponent<Faulty>();
+    Recorder* healthy = world.CreateObject("Other")->AddComponent<Recorder>(j);
+    world.Frame();
+    world.Frame();
+    log::SetStderrEnabled(true);
+    EXPECT_EQ(faulty->updates, 2);
+    EXPECT_EQ(healthy->updates, 2);
+    ASSERT_EQ(capture.Count(log::Level::Error), 2u);
+    EXPECT_TRUE(capture.HasFragment(log::Level::Error, "Faulty on 'Board' during Update: bad level data"));
+}
+
+TEST(Lifecycle, PauseAndResumeReachEveryAwakeComponent) {
+    Journal j;
+    World world;
+    world.CreateObject("a")->AddComponent<Recorder>(j, "a");
+    GameObject* kept = world.CreateObject("k");
+    world.DontDestroyOnLoad(kept);
+    kept->AddComponent<Recorder>(j, "k");
+    j.clear();
+    world.SetPaused(true);
+    world.SetPaused(true);
+    world.SetPaused(false);
+    std::sort(j.begin(), j.end());
+    EXPECT_EQ(j, (Journal{"a.Pause", "a.Resume", "k.Pause", "k.Resume"}));
+}
+
+TEST(Lifecycle, FixedUpdateRunsOnceEveryFiftiethOfASecond) {
+    Journal j;
+    World world;
+    Recorder* r = world.CreateObject("o")->AddComponent<Recorder>(j);
+    for (int i = 0; i < 60; ++i) world.Frame();
+    // One second of frames: fifty physics steps, never more.
+    EXPECT_EQ(r->fixedUpdates, 50);
+    EXPECT_EQ(r->updates, 60);
+    EXPECT_EQ(world.clock().FixedStepCount(), 50u);
+}
+
+TEST(Lifecycle, ComponentsAddedDuringUpdateStartOnTheNextFrame) {
+    Journal j;
+    World world;
+    struct Spawner : Component {
+        Journal* journal;
+        bool done = false;
+        void Update() override {
+            if (done) return;
+            done = true;
+            world().CreateObject("spawned")->AddComponent<Recorder>(*journal, "s");
+        }
+    };
+    auto* spawner = world.CreateObject("o")->AddComponent<Spawner>();
+    spawner->journal = &j;
+    world.Frame();
+    EXPECT_EQ(j, (Journal{"s.Awake", "s.OnEnable"}));
+    world.Frame();
+    EXPECT_EQ(j.back(), "s.Start");
+}
+
+TEST(Lifecycle, DestroyCallbacksMayDestroyOtherObjects) {
+    struct Chain : Component {
+        Ref<GameObject> next;
+        void OnDestroy() override { world().Destroy(next.Get()); }
+    };
+    World world;
+    GameObject* a = world.CreateObject("a");
+    GameObject* b = world.CreateObject("b");
+    GameObject* c = world.CreateObject("c");
+    a->AddComponent<Chain>()->next = b;
+    b->AddComponent<Chain>()->next = c;
+    Ref<GameObject> cr(c);
+    world.Destroy(a);
+    world.Frame();
+    EXPECT_FALSE(cr);
+    EXPECT_EQ(world.ObjectCount(), 0u);
+}
+
+}  // namespace
+}  // namespace engine
