@@ -1,0 +1,57 @@
+// What a frame costs with 1,000 idle objects in the scene, against the same
+// frame with an empty scene. The goal: the difference stays under 50 us.
+#include <benchmark/benchmark.h>
+
+#include "engine/core/world.h"
+
+namespace {
+
+// Typical scenery: a component with state but no per-frame work.
+struct Scenery : engine::Component {
+    int value = 0;
+};
+
+// A component that does have an Update, but nothing to do in it this frame.
+struct Waiting : engine::Component {
+    bool armed = false;
+    void Update() override {
+        if (armed) benchmark::DoNotOptimize(this);
+    }
+};
+
+template <class C>
+void Fill(engine::World& world, int count) {
+    engine::GameObject* parent = world.CreateObject("Level");
+    for (int i = 0; i < count; ++i) {
+        // Small trees, as a level template has them.
+        engine::GameObject* o = world.CreateObject("Piece", i % 10 == 0 ? nullptr : parent);
+        o->AddComponent<C>();
+    }
+}
+
+void BM_FrameEmptyScene(benchmark::State& state) {
+    engine::World world;
+    world.Frame();
+    for (auto _ : state) world.Frame();
+}
+BENCHMARK(BM_FrameEmptyScene);
+
+void BM_Frame1000IdleObjects(benchmark::State& state) {
+    engine::World world;
+    Fill<Scenery>(world, 1000);
+    world.Frame();
+    for (auto _ : state) world.Frame();
+}
+BENCHMARK(BM_Frame1000IdleObjects);
+
+void BM_Frame1000WaitingUpdates(benchmark::State& state) {
+    engine::World world;
+    Fill<Waiting>(world, 1000);
+    world.Frame();
+    for (auto _ : state) world.Frame();
+}
+BENCHMARK(BM_Frame1000WaitingUpdates);
+
+}  // namespace
+
+BENCHMARK_MAIN();
