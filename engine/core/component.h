@@ -26,6 +26,8 @@ public:
     Component() = default;
     ~Component() override = default;
 
+    // False until the component is attached to an object.
+    bool Attached() const { return owner != nullptr; }
     GameObject& gameObject() const { return *owner; }
     Transform& transform() const;
     World& world() const;

@@ -15,6 +15,8 @@ public:
     virtual void FixedStep(World&) {}
     // After LateUpdate (drawing).
     virtual void EndFrame(World&) {}
+    // The app went to the background (true) or came back (false).
+    virtual void OnPause(World&, bool /*paused*/) {}
     // Just before an object and its components are deleted.
     virtual void OnObjectDestroyed(GameObject&) {}
 };

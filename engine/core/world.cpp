@@ -360,6 +360,7 @@ void World::Post(std::function<void()> fn) {
 void World::SetPaused(bool value) {
     if (paused == value) return;
     paused = value;
+    for (auto& s : subsystems) Guard(nullptr, "a pause notice", [&] { s->OnPause(*this, value); });
     std::vector<Ref<Component>> all;
     std::vector<GameObject*> stack = Roots();
     while (!stack.empty()) {

@@ -1,0 +1,59 @@
+#pragma once
+// Player progress and settings, kept in <dataDir>/prefs.sqlite3.
+//
+// Every Set is written through before it returns, so a crash or a killed
+// process never loses an acknowledged write (a power cut may drop the last
+// few, but never damages the file). Nothing here throws: a store file
+// that is damaged is moved aside and a fresh one started, and a store that
+// cannot be written at all still works in memory for the session. Problems
+// are reported through engine::log.
+//
+// Each key holds one typed value. Reading a key as another type than it was
+// written with returns the default (and logs a warning) rather than guessing a
+// conversion; writing a key with another type replaces the entry.
+//
+// One store is used from one thread at a time.
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <string_view>
+
+namespace engine {
+
+class KeyValueStore {
+public:
+    // Opens or creates <dataDir>/prefs.sqlite3, creating dataDir if needed.
+    // Never returns null.
+    static std::unique_ptr<KeyValueStore> Open(const std::filesystem::path& dataDir);
+
+    ~KeyValueStore();
+    KeyValueStore(const KeyValueStore&) = delete;
+    KeyValueStore& operator=(const KeyValueStore&) = delete;
+
+    int GetInt(std::string_view key, int defaultValue = 0) const;
+    void SetInt(std::string_view key, int value);
+
+    float GetFloat(std::string_view key, float defaultValue = 0.0f) const;
+    void SetFloat(std::string_view key, float value);
+
+    std::string GetString(std::string_view key, std::string_view defaultValue = "") const;
+    void SetString(std::string_view key, std::string_view value);
+
+    bool HasKey(std::string_view key) const;
+    void DeleteKey(std::string_view key);
+    void DeleteAll();
+
+    // The store file, or ":memory:" when nothing could be written to disk.
+    const std::filesystem::path& Path() const;
+    // True when progress made in this session will not be kept.
+    bool IsInMemory() const;
+
+    // Opaque; only key_value_store.cpp knows what is inside.
+    struct Impl;
+
+private:
+    explicit KeyValueStore(std::unique_ptr<Impl> impl);
+    std::unique_ptr<Impl> impl;
+};
+
+}  // namespace engine
