@@ -22,7 +22,8 @@ World& Component::world() const { return owner->world(); }
 void Component::SetEnabled(bool value) {
     if (enabled == value) return;
     enabled = value;
-    world().ComponentEnabledChanged(this);
+    // Before it is attached there is nobody to notify; Attach reads the flag.
+    if (owner) world().ComponentEnabledChanged(this);
 }
 
 bool Component::IsActiveAndEnabled() const { return enabled && owner && owner->ActiveInHierarchy(); }

@@ -35,6 +35,8 @@ public:
     bool Enabled() const { return enabled; }
     void SetEnabled(bool value);
     bool IsActiveAndEnabled() const;
+    // Destroy was called; the component goes at the end of the frame.
+    bool DestroyPending() const { return destroyPending; }
 
     // The type name the component registry knows it by, or the C++ name.
     std::string TypeName() const;

@@ -36,8 +36,7 @@ std::string What(const std::exception_ptr& e) {
 
 }  // namespace
 
-World::World(WorldOptions options)
-    : options(options), timeClock(options.simulatedClock), rng(options.seed) {}
+World::World(WorldOptions options) : options(options), timeClock(options.simulatedClock), rng(options.seed) {}
 
 World::~World() {
     tearingDown = true;
@@ -63,6 +62,10 @@ void World::LogCallbackError(Component* component, const char* what) {
 }
 
 GameObject* World::CreateObject(std::string name, GameObject* parent) {
+    if (parent && &parent->world() != this) {
+        log::Error("cannot create '{}' under '{}' of another world; it becomes a root", name, parent->Path());
+        parent = nullptr;
+    }
     auto object = std::make_unique<GameObject>(*this, std::move(name));
     GameObject* raw = object.get();
     if (parent) {
@@ -229,17 +232,26 @@ void World::RunUpdates(std::vector<Component*>& list, int which) {
         Component* c = list[i];
         if (!c || !c->started || !c->enabled || c->destroyPending || !c->owner->activeInHierarchy) continue;
         switch (which) {
-            case kLacksUpdate: Guard(c, "Update", [&] { c->Update(); }); break;
-            case kLacksLate: Guard(c, "LateUpdate", [&] { c->LateUpdate(); }); break;
-            default: Guard(c, "FixedUpdate", [&] { c->FixedUpdate(); }); break;
+            case kLacksUpdate:
+                Guard(c, "Update", [&] { c->Update(); });
+                break;
+            case kLacksLate:
+                Guard(c, "LateUpdate", [&] { c->LateUpdate(); });
+                break;
+            default:
+                Guard(c, "FixedUpdate", [&] { c->FixedUpdate(); });
+                break;
         }
         // The slot may have been cleared by the call (destroyed components
         // stay listed until the end of the frame, so `c` is still valid).
         if (list[i] == c && (c->lacks & which)) {
             list[i] = nullptr;
-            if (which == kLacksUpdate) c->updateSlot = -1;
-            else if (which == kLacksLate) c->lateSlot = -1;
-            else c->fixedSlot = -1;
+            if (which == kLacksUpdate)
+                c->updateSlot = -1;
+            else if (which == kLacksLate)
+                c->lateSlot = -1;
+            else
+                c->fixedSlot = -1;
             listsDirty = true;
         }
     }
@@ -282,8 +294,9 @@ void World::DestroyNow(GameObject* object) {
         o->destroyPending = true;
         for (size_t i = 0; i < o->components.size(); ++i) TearDownComponent(o->components[i].get());
     }
+    // By index: a hook may add a subsystem.
     for (GameObject* o : subtree)
-        for (auto& s : subsystems) s->OnObjectDestroyed(*o);
+        for (size_t i = 0; i < subsystems.size(); ++i) subsystems[i]->OnObjectDestroyed(*o);
     std::unique_ptr<GameObject> owned = object->DetachFromParent();
     owned.reset();
 }
@@ -291,8 +304,8 @@ void World::DestroyNow(GameObject* object) {
 void World::DestroyComponentNow(Component* c) {
     TearDownComponent(c);
     GameObject* o = c->owner;
-    auto it = std::find_if(o->components.begin(), o->components.end(),
-                           [&](const auto& p) { return p.get() == c; });
+    auto it =
+        std::find_if(o->components.begin(), o->components.end(), [&](const auto& p) { return p.get() == c; });
     if (it != o->components.end()) o->components.erase(it);
 }
 
@@ -360,7 +373,8 @@ void World::Post(std::function<void()> fn) {
 void World::SetPaused(bool value) {
     if (paused == value) return;
     paused = value;
-    for (auto& s : subsystems) Guard(nullptr, "a pause notice", [&] { s->OnPause(*this, value); });
+    for (size_t i = 0; i < subsystems.size(); ++i)
+        Guard(nullptr, "a pause notice", [&] { subsystems[i]->OnPause(*this, value); });
     std::vector<Ref<Component>> all;
     std::vector<GameObject*> stack = Roots();
     while (!stack.empty()) {
@@ -371,7 +385,8 @@ void World::SetPaused(bool value) {
     }
     for (auto& ref : all)
         if (Component* c = ref.Get())
-            if (c->awoken && !c->destroyPending) Guard(c, "OnApplicationPause", [&] { c->OnApplicationPause(value); });
+            if (c->awoken && !c->destroyPending)
+                Guard(c, "OnApplicationPause", [&] { c->OnApplicationPause(value); });
 }
 
 void World::Frame(double realSeconds) {
@@ -386,7 +401,8 @@ void World::Frame(double realSeconds) {
     }
     for (auto& fn : work) Guard(nullptr, "posted work", fn);
 
-    for (auto& s : subsystems) Guard(nullptr, "a subsystem's frame start", [&] { s->BeginFrame(*this); });
+    for (size_t i = 0; i < subsystems.size(); ++i)
+        Guard(nullptr, "a subsystem's frame start", [&] { subsystems[i]->BeginFrame(*this); });
     RunStarts();
 
     while (timeClock.FixedStepDue()) {
@@ -394,14 +410,16 @@ void World::Frame(double realSeconds) {
         sched.SetMoment(timeClock.FrameCount(), timeClock.FixedStepCount());
         RunUpdates(fixedUpdates, kLacksFixed);
         sched.RunPhysicsPass(timeClock.FixedTime());
-        for (auto& s : subsystems) Guard(nullptr, "a physics step", [&] { s->FixedStep(*this); });
+        for (size_t i = 0; i < subsystems.size(); ++i)
+            Guard(nullptr, "a physics step", [&] { subsystems[i]->FixedStep(*this); });
         timeClock.EndFixedStep();
     }
 
     RunUpdates(updates, kLacksUpdate);
     sched.RunFramePass(timeClock.FrameTime());
     RunUpdates(lateUpdates, kLacksLate);
-    for (auto& s : subsystems) Guard(nullptr, "a subsystem's frame end", [&] { s->EndFrame(*this); });
+    for (size_t i = 0; i < subsystems.size(); ++i)
+        Guard(nullptr, "a subsystem's frame end", [&] { subsystems[i]->EndFrame(*this); });
 
     ProcessDestroys();
     if (pendingScene >= 0) DoLoadScene(pendingScene);
