@@ -1,0 +1,12 @@
+#pragma once
+// What `rubout` exits with, so scripts and CI can tell failures apart.
+namespace rubout::app {
+
+constexpr int kExitOk = 0;
+// The run could not go on: an unusable data folder, a script step that
+// failed, no window in this build.
+constexpr int kExitFailure = 1;
+// Content or a script file is broken; every problem found is on stderr.
+constexpr int kExitContent = 2;
+
+}  // namespace rubout::app

@@ -1,0 +1,77 @@
+#include "app/game.h"
+
+#include <algorithm>
+#include <string>
+#include <system_error>
+
+#include "app/all_components.h"
+#include "engine/core/component_registry.h"
+#include "engine/core/template.h"
+#include "engine/core/template_library.h"
+#include "engine/core/world.h"
+#include "engine/input/input.h"
+#include "engine/log/log.h"
+#include "engine/physics/physics_world.h"
+#include "engine/store/key_value_store.h"
+
+namespace rubout::app {
+
+Game::Game() = default;
+Game::~Game() = default;
+
+std::unique_ptr<Game> Game::Create(const GameSettings& settings, std::vector<engine::ContentError>& errors) {
+    const size_t errorsBefore = errors.size();
+    std::unique_ptr<Game> game(new Game());
+    game->storePtr = engine::KeyValueStore::Open(settings.dataDir);
+
+    game->worldPtr = std::make_unique<engine::World>(
+        engine::WorldOptions{.simulatedClock = settings.simulatedClock, .seed = settings.seed});
+    engine::World& world = *game->worldPtr;
+    // Input first: everything after it in a frame sees this frame's pointer.
+    world.AddSubsystem<engine::Input>();
+    engine::PhysicsSettings physics =
+        engine::LoadPhysicsSettings(settings.contentRoot / "physics.json", errors);
+    world.AddSubsystem<engine::PhysicsWorld>(physics);
+
+    game->registryPtr = std::make_unique<engine::ComponentRegistry>();
+    RegisterAllComponents(*game->registryPtr);
+    game->registryPtr->InstallTypeNames(world);
+
+    game->templatesPtr = std::make_unique<engine::TemplateLibrary>(*game->registryPtr, settings.contentRoot);
+    engine::TemplateLibrary& templates = *game->templatesPtr;
+    auto load = [&](const char* folder) {
+        for (auto& e : templates.LoadDirectory(folder)) errors.push_back(std::move(e));
+    };
+    load("scenes");
+    // A content folder without levels (early builds, tests) still starts.
+    std::error_code ec;
+    if (std::filesystem::is_directory(settings.contentRoot / "levels", ec)) load("levels");
+
+    struct SceneFile {
+        int index;
+        const char* name;
+        const char* templateName;
+    };
+    for (const SceneFile& scene : {SceneFile{kLoadingScene, "loading", "scenes/loading"},
+                                   SceneFile{kGameScene, "game", "scenes/game"}}) {
+        const engine::Template* t = templates.Find(scene.templateName);
+        if (!t) {
+            // A broken file has its errors already; only a missing one needs saying.
+            const std::string file = std::string(scene.templateName) + ".json";
+            bool named = std::any_of(errors.begin() + static_cast<std::ptrdiff_t>(errorsBefore), errors.end(),
+                                     [&](const engine::ContentError& e) { return e.file.ends_with(file); });
+            if (!named)
+                errors.push_back(
+                    {file, "", std::string("the ") + scene.name + " scene's template is missing"});
+            continue;
+        }
+        world.RegisterScene(scene.index, scene.name,
+                            [t](engine::World& w) { engine::InstantiateAll(w, *t); });
+    }
+
+    if (errors.size() != errorsBefore) return nullptr;
+    world.LoadScene(kLoadingScene);
+    return game;
+}
+
+}  // namespace rubout::app

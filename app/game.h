@@ -1,0 +1,58 @@
+#pragma once
+// One run of the game put together: the store, the world with its
+// subsystems, the component registry, the templates, and the scenes made
+// from them.
+#include <cstdint>
+#include <filesystem>
+#include <memory>
+#include <vector>
+
+#include "engine/core/content_error.h"
+
+namespace engine {
+class ComponentRegistry;
+class KeyValueStore;
+class TemplateLibrary;
+class World;
+}  // namespace engine
+
+namespace rubout::app {
+
+constexpr int kLoadingScene = 0;
+constexpr int kGameScene = 1;
+
+struct GameSettings {
+    std::filesystem::path dataDir;
+    std::filesystem::path contentRoot;
+    bool simulatedClock = true;
+    uint64_t seed = 1;
+};
+
+class Game {
+  public:
+    // Opens the store, builds the world, loads every template and loads the
+    // loading scene. Returns null when content is broken, with each problem
+    // found added to `errors`: a game with broken content does not start.
+    static std::unique_ptr<Game> Create(const GameSettings& settings,
+                                        std::vector<engine::ContentError>& errors);
+    ~Game();
+    Game(const Game&) = delete;
+    Game& operator=(const Game&) = delete;
+
+    engine::World& world() { return *worldPtr; }
+    engine::KeyValueStore& store() { return *storePtr; }
+    const engine::ComponentRegistry& registry() const { return *registryPtr; }
+    const engine::TemplateLibrary& templates() const { return *templatesPtr; }
+
+  private:
+    Game();
+
+    // Declared so the world goes first: its objects may still use the
+    // store, the registry and the templates while they are destroyed.
+    std::unique_ptr<engine::KeyValueStore> storePtr;
+    std::unique_ptr<engine::ComponentRegistry> registryPtr;
+    std::unique_ptr<engine::TemplateLibrary> templatesPtr;
+    std::unique_ptr<engine::World> worldPtr;
+};
+
+}  // namespace rubout::app

@@ -1,0 +1,77 @@
+#include "app/options.h"
+
+#include <CLI/CLI.hpp>
+#include <chrono>
+#include <cstdlib>
+#include <ostream>
+#include <string>
+
+namespace rubout::app {
+namespace {
+
+CLI::Validator NotEmpty() {
+    return CLI::Validator(
+        [](std::string& value) { return value.empty() ? std::string("the name is empty") : std::string(); },
+        "");
+}
+
+// Unsigned options take plain digits: the converter would turn "-1" into the largest seed.
+CLI::Validator Digits(bool positive) {
+    return CLI::Validator(
+        [positive](std::string& value) {
+            if (value.empty() || value.find_first_not_of("0123456789") != std::string::npos)
+                return "expected a whole number, got \"" + value + "\"";
+            if (positive && value.find_first_not_of('0') == std::string::npos)
+                return std::string("expected 1 or more, got ") + value;
+            return std::string();
+        },
+        "");
+}
+
+}  // namespace
+
+std::filesystem::path DefaultDataDir(const char* xdgDataHome, const char* home) {
+    if (xdgDataHome && *xdgDataHome && std::filesystem::path(xdgDataHome).is_absolute())
+        return std::filesystem::path(xdgDataHome) / "rubout";
+    if (home && *home) return std::filesystem::path(home) / ".local" / "share" / "rubout";
+    return {};
+}
+
+ParsedOptions ParseOptions(int argc, const char* const* argv, std::ostream& out, std::ostream& err) {
+    CLI::App cli("Rubout " RUBOUT_VERSION ": rub out part of the picture to solve each map.", "rubout");
+    Options options;
+    std::string dataDir, script;
+    cli.add_flag("--headless", options.headless, "Run offscreen on a simulated clock (1/60 s a frame)");
+    auto* dataDirOption = cli.add_option("--data-dir", dataDir,
+                                         "Folder for the store and the log (default: $XDG_DATA_HOME/rubout)")
+                              ->type_name("DIR")
+                              ->check(NotEmpty());
+    auto* seedOption =
+        cli.add_option("--seed", options.seed, "Seed of the random generator (headless default: 1)")
+            ->type_name("N")
+            ->check(Digits(false));
+    auto* scriptOption =
+        cli.add_option("--script", script, "Scripted input to play; the run ends when the script ends")
+            ->type_name("FILE")
+            ->check(NotEmpty());
+    uint64_t frames = 0;
+    auto* framesOption =
+        cli.add_option("--frames", frames, "Stop after N frames")->type_name("N")->check(Digits(true));
+
+    try {
+        cli.parse(argc, argv);
+    } catch (const CLI::ParseError& e) {
+        return {std::nullopt, cli.exit(e, out, err)};
+    }
+
+    if (seedOption->count() == 0 && !options.headless)
+        options.seed = static_cast<uint64_t>(std::chrono::system_clock::now().time_since_epoch().count());
+    options.dataDir = dataDirOption->count()
+                          ? std::filesystem::path(dataDir)
+                          : DefaultDataDir(std::getenv("XDG_DATA_HOME"), std::getenv("HOME"));
+    if (scriptOption->count()) options.script = script;
+    if (framesOption->count()) options.frames = frames;
+    return {std::move(options), 0};
+}
+
+}  // namespace rubout::app

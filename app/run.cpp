@@ -1,0 +1,86 @@
+#include "app/run.h"
+
+#include <cstring>
+#include <exception>
+#include <iostream>
+#include <optional>
+
+#include "app/data_dir.h"
+#include "app/exit_codes.h"
+#include "app/game.h"
+#include "app/headless_runner.h"
+#include "app/options.h"
+#include "app/stop_signals.h"
+#include "app/window_mode.h"
+#include "engine/content/content_root.h"
+#include "engine/input/script.h"
+#include "engine/log/log.h"
+
+namespace rubout::app {
+namespace {
+
+// Broken content stops the game at start: every problem goes to stderr at
+// once, so an author can fix them all before the next try.
+int ReportContentErrors(const std::vector<engine::ContentError>& errors) {
+    for (const auto& e : errors) std::cerr << e.ToString() << '\n';
+    std::cerr.flush();
+    engine::log::Error("{} content problem{} found; the game cannot start", errors.size(),
+                       errors.size() == 1 ? "" : "s");
+    return kExitContent;
+}
+
+int RunHeadless(Game& game, const Options& options, std::optional<engine::Script> script, StopSignals& stop) {
+    HeadlessRunner runner(game.world());
+    if (script) runner.SetScript(std::move(*script));
+    runner.SetFrameLimit(options.frames);
+    runner.SetStopRequest([&stop] { return stop.Requested(); });
+    RunResult result = runner.Run();
+    if (result.end == RunEnd::Stopped) engine::log::Info("stopped by {}", strsignal(stop.Signal()));
+    return result.exitCode;
+}
+
+int RunParsed(const Options& options, StopSignals& stop) {
+    if (auto problem = PrepareDataDir(options.dataDir)) {
+        std::cerr << "rubout: " << *problem << '\n';
+        return kExitFailure;
+    }
+    engine::log::OpenFile(options.dataDir);
+    engine::log::Info("rubout {} {}, seed {}, data in {}", RUBOUT_VERSION,
+                      options.headless ? "headless" : "in a window", options.seed, options.dataDir.string());
+
+    std::vector<engine::ContentError> errors;
+    std::optional<engine::Script> script;
+    if (options.script) {
+        script = engine::LoadScript(*options.script, errors);
+        if (!script) return ReportContentErrors(errors);
+    }
+
+    GameSettings settings{.dataDir = options.dataDir,
+                          .contentRoot = engine::ContentRoot(),
+                          .simulatedClock = options.headless,
+                          .seed = options.seed};
+    std::unique_ptr<Game> game = Game::Create(settings, errors);
+    if (!game) return ReportContentErrors(errors);
+
+    return options.headless ? RunHeadless(*game, options, std::move(script), stop)
+                            : RunInWindow(*game, options);
+}
+
+}  // namespace
+
+int Run(int argc, char** argv) {
+    // Before anything that might start a thread, so no thread takes the signals.
+    StopSignals stop;
+    ParsedOptions parsed = ParseOptions(argc, argv, std::cout, std::cerr);
+    if (!parsed.options) return parsed.exitCode;
+    int code = kExitFailure;
+    try {
+        code = RunParsed(*parsed.options, stop);
+    } catch (const std::exception& e) {
+        engine::log::Error("rubout stopped on an unexpected error: {}", e.what());
+    }
+    engine::log::CloseFile();
+    return code;
+}
+
+}  // namespace rubout::app

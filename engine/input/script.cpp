@@ -1,0 +1,257 @@
+#include "engine/input/script.h"
+
+#include <fmt/format.h>
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <fstream>
+#include <iterator>
+#include <nlohmann/json.hpp>
+#include <string_view>
+
+namespace engine {
+namespace {
+
+using nlohmann::json;
+
+constexpr std::array<std::string_view, 6> kActions{"pointer", "tap",        "background",
+                                                   "network", "screenshot", "quit"};
+constexpr std::string_view kActionList = "pointer, tap, background, network, screenshot or quit";
+
+// "a string", "an object", ... as a reader would say it.
+std::string Kind(const json& value) {
+    switch (value.type()) {
+        case json::value_t::object:
+            return "an object";
+        case json::value_t::array:
+            return "an array";
+        case json::value_t::string:
+            return "a string";
+        case json::value_t::boolean:
+            return "a boolean";
+        case json::value_t::null:
+            return "null";
+        case json::value_t::number_integer:
+        case json::value_t::number_unsigned:
+        case json::value_t::number_float:
+            return "a number";
+        default:
+            return "something else";
+    }
+}
+
+// Checks one step and fills `step`; returns false when anything is wrong.
+class StepReader {
+  public:
+    StepReader(const std::string& file, std::vector<ContentError>& errors) : file(file), errors(errors) {}
+
+    bool Read(const json& value, size_t index, ScriptStep& step) {
+        const std::string at = fmt::format("/{}", index);
+        size_t before = errors.size();
+        if (!value.is_object()) {
+            Fail(at, fmt::format("a step is an object like {{\"at\": 1.0, \"tap\": \"Button\"}}, not {}",
+                                 Kind(value)));
+            return false;
+        }
+        step.index = index;
+        ReadTime(value, at, step);
+
+        std::vector<std::string_view> actions;
+        for (auto it = value.begin(); it != value.end(); ++it) {
+            const std::string& key = it.key();
+            if (key == "at") continue;
+            if (std::find(kActions.begin(), kActions.end(), key) != kActions.end()) {
+                actions.push_back(*std::find(kActions.begin(), kActions.end(), key));
+            } else if (key == "x" || key == "y") {
+                if (!value.contains("pointer"))
+                    Fail(at + "/" + JsonPointerEscape(key),
+                         fmt::format("\"{}\" belongs to pointer steps only", key));
+            } else {
+                Fail(at + "/" + JsonPointerEscape(key),
+                     fmt::format("unknown member; a step has \"at\" and one of {}", kActionList));
+            }
+        }
+        if (actions.empty()) {
+            Fail(at, fmt::format("no action; a step needs one of {}", kActionList));
+        } else if (actions.size() > 1) {
+            Fail(at, fmt::format("{} actions in one step ({}); a step has exactly one", actions.size(),
+                                 fmt::join(actions, ", ")));
+        } else {
+            ReadAction(value, at, actions.front(), step);
+        }
+        return errors.size() == before;
+    }
+
+  private:
+    static std::string JsonPointerEscape(std::string_view key) {
+        std::string out;
+        for (char c : key) {
+            if (c == '~')
+                out += "~0";
+            else if (c == '/')
+                out += "~1";
+            else
+                out += c;
+        }
+        return out;
+    }
+
+    void Fail(std::string path, std::string message) {
+        errors.push_back(ContentError{file, std::move(path), std::move(message)});
+    }
+
+    void ReadTime(const json& value, const std::string& at, ScriptStep& step) {
+        auto it = value.find("at");
+        if (it == value.end()) {
+            Fail(at, "missing \"at\" (seconds since the start of the run)");
+        } else if (!it->is_number()) {
+            Fail(at + "/at", fmt::format("must be a number of seconds, not {}", Kind(*it)));
+        } else if (double t = it->get<double>(); !std::isfinite(t) || t < 0) {
+            Fail(at + "/at", fmt::format("must be 0 or more seconds, not {}", it->dump()));
+        } else {
+            step.at = t;
+        }
+    }
+
+    void ReadAction(const json& value, const std::string& at, std::string_view name, ScriptStep& step) {
+        const json& v = value.at(std::string(name));
+        const std::string path = at + "/" + std::string(name);
+        if (name == "pointer") {
+            PointerStep pointer;
+            if (v == "down")
+                pointer.kind = PointerKind::Down;
+            else if (v == "move")
+                pointer.kind = PointerKind::Move;
+            else if (v == "up")
+                pointer.kind = PointerKind::Up;
+            else
+                Fail(path, fmt::format("must be \"down\", \"move\" or \"up\", not {}", v.dump()));
+            pointer.position.x = Coordinate(value, at, "x", 1080);
+            pointer.position.y = Coordinate(value, at, "y", 1920);
+            step.action = pointer;
+        } else if (name == "tap") {
+            if (!v.is_string() || v.get_ref<const std::string&>().empty())
+                Fail(path,
+                     fmt::format("must be the path of an object, like \"Canvas/Button\", not {}", v.dump()));
+            else
+                step.action = TapStep{v.get<std::string>()};
+        } else if (name == "background" || name == "network") {
+            if (!v.is_boolean())
+                Fail(path, fmt::format("must be true or false, not {}", Kind(v)));
+            else if (name == "background")
+                step.action = BackgroundStep{v.get<bool>()};
+            else
+                step.action = NetworkStep{v.get<bool>()};
+        } else if (name == "screenshot") {
+            if (!v.is_string() || v.get_ref<const std::string&>().empty())
+                Fail(path, fmt::format("must be a file name, not {}", v.dump()));
+            else
+                step.action = ScreenshotStep{v.get<std::string>()};
+        } else {  // quit
+            if (v != true)
+                Fail(path, fmt::format("must be true, not {}", v.dump()));
+            else
+                step.action = QuitStep{};
+        }
+    }
+
+    float Coordinate(const json& value, const std::string& at, const char* axis, double limit) {
+        auto it = value.find(axis);
+        if (it == value.end()) {
+            Fail(at, fmt::format("a pointer step needs \"{}\"", axis));
+            return 0;
+        }
+        const std::string path = at + "/" + axis;
+        if (!it->is_number()) {
+            Fail(path, fmt::format("must be a number of reference pixels, not {}", Kind(*it)));
+            return 0;
+        }
+        double d = it->get<double>();
+        if (!(d >= 0 && d <= limit)) {
+            Fail(path, fmt::format("{} is off the reference screen (0 to {})", it->dump(), limit));
+            return 0;
+        }
+        return static_cast<float>(d);
+    }
+
+    const std::string& file;
+    std::vector<ContentError>& errors;
+};
+
+}  // namespace
+
+std::optional<Script> ParseScript(std::string_view text, std::string file,
+                                  std::vector<ContentError>& errors) {
+    json root;
+    try {
+        root = json::parse(text);
+    } catch (const json::parse_error& e) {
+        errors.push_back(JsonSyntaxError(file, text, e.byte, e.what()));
+        return std::nullopt;
+    }
+    if (!root.is_array()) {
+        errors.push_back(
+            ContentError{file, "", fmt::format("a script is a JSON array of steps, not {}", Kind(root))});
+        return std::nullopt;
+    }
+
+    Script script;
+    script.file = std::move(file);
+    StepReader reader(script.file, errors);
+    bool ok = true;
+    for (size_t i = 0; i < root.size(); ++i) {
+        ScriptStep step;
+        if (reader.Read(root[i], i, step))
+            script.steps.push_back(std::move(step));
+        else
+            ok = false;
+    }
+    if (!ok) return std::nullopt;
+    std::stable_sort(script.steps.begin(), script.steps.end(),
+                     [](const ScriptStep& a, const ScriptStep& b) { return a.at < b.at; });
+    return script;
+}
+
+std::optional<Script> LoadScript(const std::filesystem::path& file, std::vector<ContentError>& errors) {
+    std::error_code ec;
+    if (std::filesystem::is_directory(file, ec)) {
+        errors.push_back(ContentError{file.string(), "", "this is a folder, not a script file"});
+        return std::nullopt;
+    }
+    std::ifstream in(file, std::ios::binary);
+    if (!in) {
+        std::string why = !std::filesystem::exists(file, ec) ? "no such file" : "cannot be read";
+        errors.push_back(ContentError{file.string(), "", "script file " + why});
+        return std::nullopt;
+    }
+    std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    if (in.bad()) {
+        errors.push_back(ContentError{file.string(), "", "script file cannot be read"});
+        return std::nullopt;
+    }
+    return ParseScript(text, file.string(), errors);
+}
+
+std::string DescribeAction(const ScriptAction& action) {
+    struct Describe {
+        std::string operator()(const PointerStep& p) const {
+            const char* kind = p.kind == PointerKind::Down ? "down"
+                               : p.kind == PointerKind::Up ? "up"
+                                                           : "move";
+            return fmt::format("pointer {} at ({}, {})", kind, p.position.x, p.position.y);
+        }
+        std::string operator()(const TapStep& t) const { return "tap \"" + t.path + "\""; }
+        std::string operator()(const BackgroundStep& b) const {
+            return b.background ? "background true" : "background false";
+        }
+        std::string operator()(const NetworkStep& n) const {
+            return n.reachable ? "network true" : "network false";
+        }
+        std::string operator()(const ScreenshotStep& s) const { return "screenshot \"" + s.file + "\""; }
+        std::string operator()(const QuitStep&) const { return "quit"; }
+    };
+    return std::visit(Describe{}, action);
+}
+
+}  // namespace engine

@@ -1,0 +1,75 @@
+#pragma once
+// Scripted input: what a headless run does and when.
+//
+// A script file is a JSON array of steps. Each step has `at` (seconds since
+// the start of the run) and exactly one action:
+//
+//   {"at": 1.0, "pointer": "down", "x": 540, "y": 900}   also "move" and "up";
+//                                    x, y in reference-screen pixels
+//                                    (1080x1920, origin top-left)
+//   {"at": 2.0, "tap": "Path/To/Button"}
+//   {"at": 3.0, "background": true}    or false: the app comes back
+//   {"at": 4.0, "network": false}
+//   {"at": 5.0, "screenshot": "f.png"}
+//   {"at": 6.0, "quit": true}
+//
+// Steps may be written in any order; they run by `at`, and steps with the
+// same `at` in the order written.
+#include <cstddef>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <variant>
+#include <vector>
+
+#include "engine/core/content_error.h"
+#include "engine/core/math.h"
+#include "engine/input/pointer_event.h"
+
+namespace engine {
+
+struct PointerStep {
+    PointerKind kind = PointerKind::Move;
+    Vec2 position;  // reference-screen pixels
+};
+struct TapStep {
+    std::string path;  // as for World::Find
+};
+struct BackgroundStep {
+    bool background = false;
+};
+struct NetworkStep {
+    bool reachable = true;
+};
+struct ScreenshotStep {
+    std::string file;
+};
+struct QuitStep {};
+
+using ScriptAction =
+    std::variant<PointerStep, TapStep, BackgroundStep, NetworkStep, ScreenshotStep, QuitStep>;
+
+struct ScriptStep {
+    double at = 0;
+    ScriptAction action;
+    size_t index = 0;  // where the step stands in the file, for messages
+};
+
+struct Script {
+    std::string file;
+    std::vector<ScriptStep> steps;  // sorted by `at`
+};
+
+// Parses a script. On any problem it returns nothing and adds one error per
+// problem found, each naming `file`, the JSON path of the step or member
+// ("/3/x") and what is wrong.
+std::optional<Script> ParseScript(std::string_view json, std::string file, std::vector<ContentError>& errors);
+
+// Reads and parses a script file; a file that cannot be read is an error too.
+std::optional<Script> LoadScript(const std::filesystem::path& file, std::vector<ContentError>& errors);
+
+// "pointer down", "tap", ... for messages.
+std::string DescribeAction(const ScriptAction& action);
+
+}  // namespace engine

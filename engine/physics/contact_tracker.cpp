@@ -1,0 +1,233 @@
+#include "engine/physics/contact_tracker.h"
+
+#include <algorithm>
+
+#include "engine/core/game_object.h"
+#include "engine/core/world.h"
+#include "engine/physics/box2d_helpers.h"
+#include "engine/physics/collider_2d.h"
+#include "engine/physics/collision.h"
+#include "engine/physics/rigidbody_2d.h"
+
+namespace engine {
+namespace {
+
+bool Doomed(const GameObject& object) {
+    for (const GameObject* o = &object; o; o = o->Parent())
+        if (o->DestroyPending()) return true;
+    return false;
+}
+
+bool CanHear(const Collider2D* collider) {
+    return collider && collider->IsActiveAndEnabled() && !Doomed(collider->gameObject());
+}
+
+void AddReceivers(const GameObject& object, std::vector<Ref<Component>>& out) {
+    for (Component* c : object.GetComponents<Component>()) out.emplace_back(c);
+}
+
+}  // namespace
+
+// Everything on the collider's object hears, and so does everything on the
+// object of the rigidbody it rides on. Like the engines the game's designers
+// know, disabled components hear too (so a callback can enable them).
+class ContactTracker::Listeners {
+  public:
+    explicit Listeners(const Collider2D& side) : world(side.world()) {
+        AddReceivers(side.gameObject(), receivers);
+        if (const Rigidbody2D* rb = RiddenBody(side); rb && &rb->gameObject() != &side.gameObject())
+            AddReceivers(rb->gameObject(), receivers);
+    }
+
+    template <class F>
+    void Tell(const char* what, F&& call) {
+        for (auto& ref : receivers) {
+            Component* c = ref.Get();
+            if (!c || c->DestroyPending() || !c->gameObject().ActiveInHierarchy() || Doomed(c->gameObject()))
+                continue;
+            world.Guard(c, what, [&] { call(*c); });
+        }
+    }
+
+  private:
+    World& world;
+    std::vector<Ref<Component>> receivers;
+};
+
+Rigidbody2D* ContactTracker::RiddenBody(const Collider2D& collider) { return collider.rigidbody; }
+
+uint64_t ContactTracker::Key(uint32_t low, uint32_t high, bool trigger) {
+    return (static_cast<uint64_t>(low) << 33) | (static_cast<uint64_t>(high) << 1) | (trigger ? 1u : 0u);
+}
+
+void ContactTracker::Queue(uint64_t key, Pair& pair) {
+    if (pair.queued) return;
+    pair.queued = true;
+    changed.push_back(key);
+}
+
+void ContactTracker::BeginContact(b2Contact* contact) {
+    b2Fixture* fa = contact->GetFixtureA();
+    b2Fixture* fb = contact->GetFixtureB();
+    Collider2D* ca = ColliderOf(fa);
+    Collider2D* cb = ColliderOf(fb);
+    if (!ca || !cb || ca == cb) return;
+    bool trigger = fa->IsSensor() || fb->IsSensor();
+    bool aFirst = ca->Id() < cb->Id();
+    uint64_t key = aFirst ? Key(ca->Id(), cb->Id(), trigger) : Key(cb->Id(), ca->Id(), trigger);
+    auto [it, inserted] = pairs.try_emplace(key);
+    Pair& pair = it->second;
+    if (inserted) {
+        pair.first = aFirst ? ca : cb;
+        pair.second = aFirst ? cb : ca;
+        pair.trigger = trigger;
+    }
+    if (++pair.touching == 1 && !pair.told && !trigger) {
+        // Called before the solver runs, so these are the velocities of the impact.
+        b2WorldManifold manifold;
+        contact->GetWorldManifold(&manifold);
+        Vec2 normal = FromB2(manifold.normal);  // A towards B
+        Vec2 relative = FromB2(fb->GetBody()->GetLinearVelocity() - fa->GetBody()->GetLinearVelocity());
+        if (!aFirst) {
+            normal = -normal;
+            relative = -relative;
+        }
+        pair.normal = normal;
+        pair.relativeVelocity = relative;
+        pair.pointCount = std::min(contact->GetManifold()->pointCount, 2);
+        for (int i = 0; i < pair.pointCount; ++i)
+            pair.points[static_cast<size_t>(i)] = FromB2(manifold.points[i]);
+    }
+    Queue(key, pair);
+}
+
+void ContactTracker::EndContact(b2Contact* contact) {
+    b2Fixture* fa = contact->GetFixtureA();
+    b2Fixture* fb = contact->GetFixtureB();
+    Collider2D* ca = ColliderOf(fa);
+    Collider2D* cb = ColliderOf(fb);
+    if (!ca || !cb || ca == cb) return;
+    bool trigger = fa->IsSensor() || fb->IsSensor();
+    uint64_t key = ca->Id() < cb->Id() ? Key(ca->Id(), cb->Id(), trigger) : Key(cb->Id(), ca->Id(), trigger);
+    auto it = pairs.find(key);
+    if (it == pairs.end()) return;
+    Pair& pair = it->second;
+    if (pair.touching > 0) --pair.touching;
+    if (pair.touching > 0) return;
+    if (!stepping) pair.droppedOffline = true;
+    Queue(key, pair);
+}
+
+void ContactTracker::Enter(const Pair& original) {
+    const Pair pair = original;  // callbacks may add or drop pairs
+    Collider2D* first = pair.first.Get();
+    Collider2D* second = pair.second.Get();
+    if (!first || !second) return;
+    if (pair.trigger) {
+        if (CanHear(first))
+            Listeners(*first).Tell("OnTriggerEnter2D", [&](Component& c) {
+                if (Collider2D* other = pair.second.Get()) c.OnTriggerEnter2D(*other);
+            });
+        if (Collider2D* s = pair.second.Get(); CanHear(s))
+            Listeners(*s).Tell("OnTriggerEnter2D", [&](Component& c) {
+                if (Collider2D* other = pair.first.Get()) c.OnTriggerEnter2D(*other);
+            });
+        return;
+    }
+    auto collisionFor = [&](Collider2D& self, Collider2D& other, bool selfIsFirst) {
+        Collision2D collision;
+        collision.collider = &other;
+        collision.otherCollider = &self;
+        collision.rigidbody = other.rigidbody;
+        collision.gameObject = &other.gameObject();
+        collision.relativeVelocity = selfIsFirst ? pair.relativeVelocity : -pair.relativeVelocity;
+        collision.normal = selfIsFirst ? -pair.normal : pair.normal;
+        collision.contacts.assign(pair.points.begin(), pair.points.begin() + pair.pointCount);
+        return collision;
+    };
+    if (CanHear(first)) {
+        Collision2D collision = collisionFor(*first, *second, true);
+        Listeners(*first).Tell("OnCollisionEnter2D", [&](Component& c) {
+            if (pair.first.Get() && pair.second.Get()) c.OnCollisionEnter2D(collision);
+        });
+    }
+    first = pair.first.Get();
+    second = pair.second.Get();
+    if (first && CanHear(second)) {
+        Collision2D collision = collisionFor(*second, *first, false);
+        Listeners(*second).Tell("OnCollisionEnter2D", [&](Component& c) {
+            if (pair.first.Get() && pair.second.Get()) c.OnCollisionEnter2D(collision);
+        });
+    }
+}
+
+void ContactTracker::Exit(const Ref<Collider2D>& side, const Ref<Collider2D>& other) {
+    Collider2D* s = side.Get();
+    if (!CanHear(s) || !other.Get()) return;
+    Listeners(*s).Tell("OnTriggerExit2D", [&](Component& c) {
+        if (Collider2D* o = other.Get()) c.OnTriggerExit2D(*o);
+    });
+}
+
+void ContactTracker::Deliver() {
+    if (delivering) return;
+    delivering = true;
+    // By index: callbacks may queue more changes, which are handled here too.
+    for (size_t i = 0; i < changed.size(); ++i) {
+        uint64_t key = changed[i];
+        auto it = pairs.find(key);
+        if (it == pairs.end()) continue;
+        Pair& pair = it->second;
+        pair.queued = false;
+        if (!pair.first || !pair.second) {
+            pairs.erase(it);
+            continue;
+        }
+        if (pair.touching > 0) {
+            pair.droppedOffline = false;
+            if (pair.told) continue;
+            pair.told = true;
+            Enter(pair);
+            continue;
+        }
+        if (pair.droppedOffline) {
+            pair.droppedOffline = false;
+            pair.queued = true;
+            changedLater.push_back(key);
+            continue;
+        }
+        bool tellExit = pair.told && pair.trigger;
+        Ref<Collider2D> first = pair.first, second = pair.second;
+        pairs.erase(it);
+        if (tellExit) {
+            Exit(first, second);
+            Exit(second, first);
+        }
+    }
+    changed.clear();
+    changed.swap(changedLater);
+    delivering = false;
+}
+
+void ContactTracker::Depart(Collider2D& leaving) {
+    std::vector<Ref<Collider2D>> touched;
+    for (auto it = pairs.begin(); it != pairs.end();) {
+        Pair& pair = it->second;
+        Collider2D* a = pair.first.Get();
+        Collider2D* b = pair.second.Get();
+        if (a && b && a != &leaving && b != &leaving) {
+            ++it;
+            continue;
+        }
+        if (a && b && pair.told && pair.trigger) touched.push_back(a == &leaving ? pair.second : pair.first);
+        it = pairs.erase(it);
+    }
+    if (touched.empty()) return;
+    std::sort(touched.begin(), touched.end(), [](const Ref<Collider2D>& x, const Ref<Collider2D>& y) {
+        return x.Get()->Id() < y.Get()->Id();
+    });
+    Ref<Collider2D> self(&leaving);
+    for (const auto& other : touched) Exit(other, self);
+}
+
+}  // namespace engine

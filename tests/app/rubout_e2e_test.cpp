@@ -1,0 +1,139 @@
+// The built `rubout` program, run as a player or a CI job would run it.
+#include <gtest/gtest.h>
+#include <signal.h>
+
+#include <chrono>
+#include <string>
+#include <vector>
+
+#include "child_process.h"
+#include "test_folders.h"
+
+namespace rubout::test {
+namespace {
+
+using namespace std::chrono_literals;
+
+constexpr auto kLimit = 60s;  // generous for sanitizer builds; a hang still fails
+
+std::string Describe(const ChildResult& r) {
+    return "exit " + std::to_string(r.exitCode) + (r.timedOut ? " (timed out)" : "") +
+           (r.signal ? " (signal " + std::to_string(r.signal) + ")" : "") + "\n--- stdout\n" + r.out +
+           "--- stderr\n" + r.err;
+}
+
+ChildResult Rubout(const std::vector<std::string>& args, const std::map<std::string, std::string>& env = {}) {
+    return RunChild(RUBOUT_EXE, args, env, kLimit);
+}
+
+TEST(RuboutProgram, HeadlessFramesRunCleanAndLeaveTheStoreAndLog) {
+    TempDir temp;
+    const fs::path data = temp.Path() / "new" / "data";  // made by the program
+    ChildResult r = Rubout({"--headless", "--frames", "5", "--data-dir", data.string()});
+    ASSERT_EQ(r.exitCode, 0) << Describe(r);
+    EXPECT_FALSE(r.timedOut);
+    EXPECT_TRUE(fs::exists(data / "prefs.sqlite3"));
+    ASSERT_TRUE(fs::exists(data / "log.txt"));
+    std::string log = ReadFile(data / "log.txt");
+    EXPECT_NE(log.find("loading scene 0 (loading)"), std::string::npos) << log;
+    EXPECT_NE(log.find("after 5 frames"), std::string::npos) << log;
+}
+
+TEST(RuboutProgram, AScriptRunsToItsEnd) {
+    TempDir temp;
+    WriteFile(temp.Path() / "s.json",
+              R"([{"at": 0.5, "network": false}, {"at": 0.25, "pointer": "down", "x": 1, "y": 2}])");
+    ChildResult r = Rubout({"--headless", "--script", (temp.Path() / "s.json").string(), "--data-dir",
+                            (temp.Path() / "d").string()});
+    ASSERT_EQ(r.exitCode, 0) << Describe(r);
+    EXPECT_NE(r.err.find("network reachable: no"), std::string::npos) << r.err;
+    EXPECT_NE(r.err.find("after 30 frames: the script ended"), std::string::npos) << r.err;
+}
+
+TEST(RuboutProgram, ABadScriptIsReportedWithItsFileAndPlace) {
+    TempDir temp;
+    const fs::path script = temp.Path() / "bad script.json";
+    WriteFile(script, R"([{"at": 1, "tap": "A"}, {"at": 2, "pointer": "down", "x": 2000, "y": 1}])");
+    ChildResult r =
+        Rubout({"--headless", "--script", script.string(), "--data-dir", (temp.Path() / "d").string()});
+    EXPECT_EQ(r.exitCode, 2) << Describe(r);
+    EXPECT_NE(r.err.find(script.string() + ": at /1/x: "), std::string::npos) << r.err;
+
+    ChildResult missing = Rubout({"--headless", "--script", (temp.Path() / "nope.json").string(),
+                                  "--data-dir", (temp.Path() / "d").string()});
+    EXPECT_NE(missing.exitCode, 0) << Describe(missing);
+    EXPECT_NE(missing.err.find("nope.json"), std::string::npos) << missing.err;
+}
+
+TEST(RuboutProgram, AFailingTapEndsTheRunNonZero) {
+    TempDir temp;
+    WriteFile(temp.Path() / "s.json", R"([{"at": 0.1, "tap": "No/Such/Button"}])");
+    ChildResult r = Rubout({"--headless", "--script", (temp.Path() / "s.json").string(), "--data-dir",
+                            (temp.Path() / "d").string()});
+    EXPECT_EQ(r.exitCode, 1) << Describe(r);
+    EXPECT_NE(r.err.find("step 0"), std::string::npos) << r.err;
+    EXPECT_NE(r.err.find("No/Such/Button"), std::string::npos) << r.err;
+}
+
+TEST(RuboutProgram, BrokenContentIsReportedWithItsFile) {
+    TempDir temp;
+    fs::path content = CopyContent(temp.Path());
+    WriteFile(content / "scenes" / "game.json", R"({"objects": [{"name": "Game", "colour": "red"}]})");
+    ChildResult r = Rubout({"--headless", "--frames", "5", "--data-dir", (temp.Path() / "d").string()},
+                           {{"RUBOUT_CONTENT", content.string()}});
+    EXPECT_EQ(r.exitCode, 2) << Describe(r);
+    EXPECT_NE(r.err.find("scenes/game.json"), std::string::npos) << r.err;
+    EXPECT_NE(r.err.find("/objects/0/colour"), std::string::npos) << r.err;
+}
+
+TEST(RuboutProgram, AnUnusableDataFolderIsAClearError) {
+    TempDir temp;
+    WriteFile(temp.Path() / "file", "x");
+    const fs::path data = temp.Path() / "file" / "data";
+    ChildResult r = Rubout({"--headless", "--frames", "1", "--data-dir", data.string()});
+    EXPECT_EQ(r.exitCode, 1) << Describe(r);
+    EXPECT_NE(r.err.find(data.string()), std::string::npos) << r.err;
+}
+
+TEST(RuboutProgram, CommandLineMistakesAndHelp) {
+    ChildResult unknown = Rubout({"--headless", "--level", "3"});
+    EXPECT_NE(unknown.exitCode, 0) << Describe(unknown);
+    EXPECT_FALSE(unknown.timedOut);
+    EXPECT_NE(unknown.err.find("--level"), std::string::npos) << unknown.err;
+
+    ChildResult help = Rubout({"--help"});
+    EXPECT_EQ(help.exitCode, 0) << Describe(help);
+    EXPECT_NE(help.out.find("--headless"), std::string::npos) << help.out;
+}
+
+TEST(RuboutProgram, WithoutAWindowLayerItSaysToUseHeadless) {
+    TempDir temp;
+    ChildResult r = Rubout({"--data-dir", (temp.Path() / "d").string()});
+    EXPECT_EQ(r.exitCode, 1) << Describe(r);
+    EXPECT_NE(r.err.find("rubout: the game window is not available in this build yet; use --headless"),
+              std::string::npos)
+        << r.err;
+}
+
+TEST(RuboutProgram, SigtermEndsAnOpenEndedRunCleanly) {
+    TempDir temp;
+    const fs::path data = temp.Path() / "d";
+    for (int sig : {SIGTERM, SIGINT}) {
+        SCOPED_TRACE(sig);
+        ChildProcess child(RUBOUT_EXE, {"--headless", "--data-dir", data.string()});
+        ASSERT_TRUE(child.Started());
+        // Wait until it is in its frame loop (the scene has loaded), then ask it to stop.
+        auto deadline = std::chrono::steady_clock::now() + kLimit;
+        while (child.ReadFor(50ms).find("loading scene 0") == std::string::npos &&
+               std::chrono::steady_clock::now() < deadline) {
+        }
+        child.Signal(sig);
+        ChildResult r = child.Wait(kLimit);
+        EXPECT_EQ(r.exitCode, 0) << Describe(r);
+        EXPECT_NE(r.err.find("a stop was requested"), std::string::npos) << r.err;
+    }
+    EXPECT_NE(ReadFile(data / "log.txt").find("stopped by"), std::string::npos);
+}
+
+}  // namespace
+}  // namespace rubout::test
