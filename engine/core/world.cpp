@@ -215,14 +215,16 @@ void World::CompactLists() {
 
 void World::RunStarts() {
     for (int round = 0; round < kMaxCascadeRounds && !pendingStarts.empty(); ++round) {
-        std::vector<Ref<Component>> batch;
-        batch.swap(pendingStarts);
-        for (auto& ref : batch) {
+        // Swapped with a member so both vectors keep their storage: pooled
+        // objects shown again every frame must not allocate.
+        startScratch.swap(pendingStarts);
+        for (auto& ref : startScratch) {
             Component* c = ref.Get();
             if (!c || c->started || c->destroyPending || !c->IsActiveAndEnabled()) continue;
             c->started = true;
             Guard(c, "Start", [&] { c->Start(); });
         }
+        startScratch.clear();
     }
 }
 

@@ -145,7 +145,7 @@ private:
     std::vector<std::unique_ptr<GameObject>> keptRoots;
 
     std::vector<Component*> updates, lateUpdates, fixedUpdates;
-    std::vector<Ref<Component>> pendingStarts;
+    std::vector<Ref<Component>> pendingStarts, startScratch;
     std::vector<Ref<Component>> batchPending;
     int batchDepth = 0;
     bool listsDirty = false;

@@ -1,0 +1,112 @@
+#pragma once
+// What one frame draws, gathered before any GL call: every quad and triangle
+// lands in one vertex array and one index array, cut into batches wherever the
+// texture or the mask state changes. Drawables add themselves here; the
+// renderer uploads the arrays once and issues one draw call a batch. The
+// arrays keep their storage from frame to frame.
+#include <algorithm>
+#include <cstdint>
+#include <span>
+#include <vector>
+
+#include "engine/core/math.h"
+#include "engine/render/bounds.h"
+#include "engine/render/dynamic_image.h"
+#include "engine/render/mask_interaction.h"
+
+namespace engine {
+
+struct Sprite;
+class TextureCache;
+
+struct Vertex {
+    float x = 0, y = 0;  // world units
+    float u = 0, v = 0;
+    uint8_t r = 0, g = 0, b = 0, a = 0;  // premultiplied; for masks, a is the alpha cutoff
+};
+
+struct DrawBatch {
+    uint32_t texture = 0;
+    bool mask = false;     // writes the stencil, not colour
+    bool clipped = false;  // a mask drawn only inside the stencil's redrawn box
+    MaskInteraction interaction = MaskInteraction::None;
+    uint32_t firstIndex = 0;
+    uint32_t indexCount = 0;
+};
+
+// One mask as the stencil pass draws it.
+struct MaskQuad {
+    uint32_t texture = 0;
+    uint8_t cutoff = 0;
+    Vec2 corners[4];
+    bool operator==(const MaskQuad& o) const {
+        return texture == o.texture && cutoff == o.cutoff && std::equal(corners, corners + 4, o.corners);
+    }
+};
+
+// Premultiplied 8-bit colour, as the sprite program blends it.
+void PackColor(Color c, Vertex& v);
+
+class FrameBuilder {
+public:
+    // Starts a frame seen through `view` (world units) at `pixelsPerUnit`.
+    void Begin(const Bounds2& view, float pixelsPerUnit, uint64_t frame, TextureCache& textures);
+
+    const Bounds2& View() const { return view; }
+    float PixelsPerUnit() const { return pixelsPerUnit; }
+
+    // Masks, all before the first colour item, in the renderer's list order.
+    void AddMask(const Sprite& sprite, const Affine2& localToWorld, float alphaCutoff);
+    std::span<const MaskQuad> Masks() const { return pendingMasks; }
+    // A sprite's quad, textured at the size it covers on screen.
+    void AddSprite(const Sprite& sprite, const Affine2& localToWorld, Color color, bool flipX, bool flipY,
+                   MaskInteraction interaction);
+    // A quad with a texture already chosen (0: plain colour).
+    void AddQuad(uint32_t texture, const Vec2 corners[4], const Vec2 uvs[4], Color color,
+                 MaskInteraction interaction = MaskInteraction::None);
+    // The texture of a changing image, its changes uploaded (0 when empty or
+    // when nothing can be drawn).
+    uint32_t TextureFor(DynamicImage& image);
+    // Room for `vertexCount` vertices joined by `indices` (relative to the
+    // first of them), to be filled by the caller; untextured.
+    Vertex* AddTriangles(size_t vertexCount, std::span<const uint32_t> indices);
+    // The texture for a sprite at this on-screen size (0 when it cannot be drawn).
+    uint32_t TextureFor(const Sprite& sprite, float screenPixels);
+
+    // Emits the gathered masks the stencil needs this frame, by index:
+    // `clipped` ones for a redrawn box, `whole` ones everywhere. Each group
+    // is sorted by texture (the order masks write the stencil in makes no
+    // difference). The renderer calls it once, before the colour items.
+    void FinishMasks(std::span<const uint32_t> clipped, std::span<const uint32_t> whole);
+
+    std::span<const Vertex> Vertices() const { return vertices; }
+    std::span<const uint32_t> Indices() const { return indices; }
+    std::span<const DrawBatch> Batches() const { return batches; }
+    // Masks on screen, and how many of them this frame drew.
+    size_t MaskCount() const { return pendingMasks.size(); }
+    size_t MasksDrawn() const { return masksDrawn; }
+    size_t CulledCount() const { return culled; }
+
+private:
+    void Batch(uint32_t texture, bool mask, bool clipped, MaskInteraction interaction, size_t addIndices);
+    void EmitMasks(std::span<const uint32_t> indices, bool clipped);
+    void PushQuad(const Vec2 corners[4], const Vec2 uvs[4], const Vertex& colour);
+    bool OffScreen(const Vec2 corners[4]) const;
+    // Longest side, in screen pixels, of a sprite drawn through a transform.
+    float ScreenSide(const Sprite& sprite, const Affine2& localToWorld) const;
+
+    Bounds2 view;
+    float pixelsPerUnit = 1;
+    uint64_t frame = 0;
+    TextureCache* textures = nullptr;
+    uint32_t white = 0;
+    std::vector<Vertex> vertices;
+    std::vector<uint32_t> indices;
+    std::vector<DrawBatch> batches;
+    std::vector<MaskQuad> pendingMasks;
+    std::vector<uint32_t> maskOrder;
+    size_t masksDrawn = 0;
+    size_t culled = 0;
+};
+
+}  // namespace engine

@@ -1,0 +1,31 @@
+#pragma once
+// The two shader programs: sprites (texture times vertex colour) and masks
+// (write the stencil where the texture's alpha reaches the mask's cutoff,
+// which rides in the vertex colour's alpha).
+#include <cstdint>
+#include <string>
+
+namespace engine {
+
+struct GlApi;
+
+// Vertex attribute slots, shared by both programs and the vertex layout.
+enum : uint32_t { kAttribPosition = 0, kAttribUv = 1, kAttribColor = 2 };
+
+struct GpuProgram {
+    uint32_t id = 0;
+    int view = -1;  // vec4: scale.xy, offset.zw from world to clip space
+    int texture = -1;
+};
+
+class GpuPrograms {
+public:
+    // `legacy` builds GLSL 1.20 for a 2.1 context, else GLSL 3.30 core.
+    bool Create(const GlApi& gl, bool legacy, std::string& error);
+    void Destroy(const GlApi& gl);
+
+    GpuProgram sprite;
+    GpuProgram mask;
+};
+
+}  // namespace engine

@@ -1,0 +1,155 @@
+#pragma once
+// Draws the world each frame, in a window or headless, with OpenGL through
+// SDL. The app adds it and then opens it:
+//
+//   auto& renderer = world.AddSubsystem<Renderer>(RenderOptions{.headless = true});
+//   if (!renderer.Initialise()) ... renderer.LastError() says why
+//
+// Without Initialise (or when it fails) nothing is drawn, but sprites are
+// still read and cameras still answer, so game logic runs the same.
+//
+// A frame: clear to the main camera's background colour, lay the active
+// masks into the stencil in one batch (only what changed since the last
+// frame: see StencilCache), then draw every active drawable sorted
+// by sorting layer, sorting order and registration order, each batch of
+// consecutive items sharing a texture and mask state in one draw call.
+#include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "engine/core/math.h"
+#include "engine/core/subsystem.h"
+#include "engine/render/image.h"
+#include "engine/render/render_options.h"
+#include "engine/render/sorting_layers.h"
+#include "engine/render/sprite_cache.h"
+#include "engine/render/texture_cache.h"
+
+namespace engine {
+
+class Camera;
+class Drawable;
+struct PixelRect;
+class SpriteMask;
+class World;
+
+// What the last frame did, for tests and the benchmark.
+struct FrameStats {
+    size_t drawCalls = 0;
+    size_t maskDrawCalls = 0;
+    size_t masks = 0;       // masks on screen
+    size_t masksDrawn = 0;  // of them, drawn into the stencil this frame (the rest were there already)
+    size_t drawables = 0;   // drawables drawn
+    size_t culled = 0;      // quads left out as off screen
+    size_t vertices = 0;
+};
+
+class Renderer final : public Subsystem {
+public:
+    explicit Renderer(RenderOptions options = {});
+    ~Renderer() override;
+    Renderer(const Renderer&) = delete;
+    Renderer& operator=(const Renderer&) = delete;
+
+    // Opens the window or the offscreen context. False, with a message in
+    // LastError() (and the log), when there is no display or usable GL.
+    bool Initialise();
+    bool Initialised() const { return gpu != nullptr; }
+    const std::string& LastError() const { return lastError; }
+    // "<GL version> / <renderer>", e.g. "4.5 (Core Profile) Mesa 22.3.6 / llvmpipe".
+    const std::string& GlDescription() const { return glDescription; }
+    bool LegacyGl() const { return legacy; }
+
+    // Pixels of the output: the drawable size of the window, or the headless frame.
+    Vec2 OutputSize() const;
+    SpriteCache& Sprites() { return sprites; }
+    const SortingLayers& Layers() const { return layers; }
+    TextureStats Textures() const;
+    // Longest sides of the rasters made so far for a sprite path.
+    std::vector<int> RasterSides(std::string_view spritePath);
+    const FrameStats& LastFrame() const { return stats; }
+
+    void EndFrame(World& world) override;
+
+    // The last frame drawn, top-left origin, RGBA8.
+    Rgba8 ReadPixel(int x, int y);
+    Image ReadPixels();
+    // Writes the last frame as a PNG; false (and logged) when it cannot.
+    bool SaveScreenshot(const std::filesystem::path& file);
+    // Waits until the GPU has finished everything asked of it.
+    void Finish();
+
+    // Window events: pointer (left button, first finger) to the world's
+    // Input, F12 to a screenshot, minimise and app background to
+    // onBackground. Returns true when the window was asked to close.
+    bool PollEvents(World& world);
+    std::function<void(bool background)> onBackground;
+    void SetScreenshotFolder(std::filesystem::path folder) { options.screenshotFolder = std::move(folder); }
+
+    // The components keep these lists while they are active and enabled.
+    void Register(Drawable& drawable);
+    void Unregister(Drawable& drawable);
+    void Register(SpriteMask& mask);
+    void Unregister(SpriteMask& mask);
+    void Register(Camera& camera);
+    void Unregister(Camera& camera);
+    Camera* MainCamera(World& world);
+    size_t DrawableCount() const { return drawables.size(); }
+    size_t MaskCount() const { return masks.size(); }
+
+private:
+    struct Gpu;
+    struct SortEntry {
+        int layer;
+        int order;
+        uint64_t serial;
+        Drawable* drawable;
+    };
+
+    template <class T>
+    static void AddSlot(std::vector<T*>& list, T& item);
+    template <class T>
+    static void RemoveSlot(std::vector<T*>& list, T& item);
+    bool Fail(std::string message);
+    bool OpenContext();
+    void AdoptExisting(World& world);
+    void ResolveLayer(Drawable& drawable);
+    void Draw(World& world);
+    void SubmitBatches(const PixelRect& region);
+    void UpdateOutputSize(World& world);
+    Vec2 DrawableSize() const;
+    Vec2 WindowToOutput(float x, float y) const;
+    void SetBackground(bool background);
+
+    RenderOptions options;
+    SpriteCache sprites;
+    SortingLayers layers;
+    std::string lastError;
+    std::string glDescription;
+    bool legacy = false;
+    bool sdlVideo = false;
+    void* window = nullptr;   // SDL_Window
+    void* context = nullptr;  // SDL_GLContext
+    std::unique_ptr<Gpu> gpu;
+    int outputWidth = 0, outputHeight = 0;
+
+    std::vector<Drawable*> drawables;
+    std::vector<SpriteMask*> masks;
+    std::vector<Camera*> cameras;  // in registration order: "the first camera" is this order
+    std::vector<SortEntry> sortScratch;
+    uint64_t nextSerial = 1;
+    bool adopted = false;
+    bool warnedNoCamera = false;
+    FrameStats stats;
+
+    // Window state.
+    bool backgrounded = false;
+    bool mouseHeld = false;
+    int64_t finger = -1;
+};
+
+}  // namespace engine

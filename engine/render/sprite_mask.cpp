@@ -1,0 +1,30 @@
+#include "engine/render/sprite_mask.h"
+
+#include "engine/core/game_object.h"
+#include "engine/core/world.h"
+#include "engine/render/renderer.h"
+#include "engine/render/sprite.h"
+
+namespace engine {
+
+Bounds2 SpriteMask::Bounds() const {
+    const Sprite* s = GetSprite();
+    if (!s) {
+        Vec2 p = transform().Position().xy();
+        return {p, p};
+    }
+    Vec2 corners[4];
+    s->Corners(transform().LocalToWorld(), corners);
+    return Bounds2::Around(corners);
+}
+
+void SpriteMask::OnEnable() {
+    GetSprite();
+    if (auto* renderer = world().GetSubsystem<Renderer>()) renderer->Register(*this);
+}
+
+void SpriteMask::OnDisable() {
+    if (auto* renderer = world().GetSubsystem<Renderer>()) renderer->Unregister(*this);
+}
+
+}  // namespace engine

@@ -1,0 +1,34 @@
+#pragma once
+// A mask: where its sprite's alpha reaches the cutoff, sprites visible inside
+// masks show and sprites visible outside masks are hidden. Strokes lay
+// thousands of these (pooled and reused), so a mask costs one quad in a
+// single batched stencil draw; it follows its object's transform and active
+// state from one frame to the next.
+#include <string>
+
+#include "engine/core/component.h"
+#include "engine/render/bounds.h"
+#include "engine/render/sprite_handle.h"
+
+namespace engine {
+
+class SpriteMask : public Component {
+public:
+    // Texels with less alpha than this do not mask (the soft rim of a brush).
+    float alphaCutoff = 0.2f;
+
+    const std::string& SpritePath() const { return sprite.Path(); }
+    void SetSprite(std::string path) { sprite.SetPath(std::move(path)); }
+    const Sprite* GetSprite() const { return sprite.Get(*this); }
+    Bounds2 Bounds() const;
+
+    void OnEnable() override;
+    void OnDisable() override;
+
+private:
+    friend class Renderer;
+    SpriteHandle sprite;
+    int slot = -1;
+};
+
+}  // namespace engine

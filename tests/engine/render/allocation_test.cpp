@@ -1,0 +1,125 @@
+// A drawn map is drawn sixty times a second for minutes; in steady state a
+// frame must not touch the heap, whatever the masks do. This binary counts
+// every operator new of the process, so it holds nothing else.
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <cstddef>
+#include <cstdlib>
+#include <new>
+
+#include "engine/render/particle_emitter.h"
+#include "engine/render/shape_renderer.h"
+#include "engine/render/sprite_mask.h"
+#include "render_fixture.h"
+
+namespace {
+std::atomic<bool> counting{false};
+std::atomic<long> allocations{0};
+
+void* TryAllocate(std::size_t n, std::size_t alignment = 0) noexcept {
+    if (counting.load(std::memory_order_relaxed)) allocations.fetch_add(1, std::memory_order_relaxed);
+    if (n == 0) n = 1;
+    if (alignment <= alignof(std::max_align_t)) return std::malloc(n);
+    return std::aligned_alloc(alignment, (n + alignment - 1) / alignment * alignment);
+}
+void* Allocate(std::size_t n, std::size_t alignment = 0) {
+    if (void* p = TryAllocate(n, alignment)) return p;
+    throw std::bad_alloc();
+}
+}  // namespace
+
+// Every form, so that nothing the GL driver's compiler allocates is freed by
+// a different allocator than made it.
+void* operator new(std::size_t n) { return Allocate(n); }
+void* operator new[](std::size_t n) { return Allocate(n); }
+void* operator new(std::size_t n, const std::nothrow_t&) noexcept { return TryAllocate(n); }
+void* operator new[](std::size_t n, const std::nothrow_t&) noexcept { return TryAllocate(n); }
+void* operator new(std::size_t n, std::align_val_t a) { return Allocate(n, static_cast<std::size_t>(a)); }
+void* operator new[](std::size_t n, std::align_val_t a) { return Allocate(n, static_cast<std::size_t>(a)); }
+void* operator new(std::size_t n, std::align_val_t a, const std::nothrow_t&) noexcept {
+    return TryAllocate(n, static_cast<std::size_t>(a));
+}
+void* operator new[](std::size_t n, std::align_val_t a, const std::nothrow_t&) noexcept {
+    return TryAllocate(n, static_cast<std::size_t>(a));
+}
+void operator delete(void* p) noexcept { std::free(p); }
+void operator delete[](void* p) noexcept { std::free(p); }
+void operator delete(void* p, std::size_t) noexcept { std::free(p); }
+void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
+void operator delete(void* p, const std::nothrow_t&) noexcept { std::free(p); }
+void operator delete[](void* p, const std::nothrow_t&) noexcept { std::free(p); }
+void operator delete(void* p, std::align_val_t) noexcept { std::free(p); }
+void operator delete[](void* p, std::align_val_t) noexcept { std::free(p); }
+void operator delete(void* p, std::size_t, std::align_val_t) noexcept { std::free(p); }
+void operator delete[](void* p, std::size_t, std::align_val_t) noexcept { std::free(p); }
+void operator delete(void* p, std::align_val_t, const std::nothrow_t&) noexcept { std::free(p); }
+void operator delete[](void* p, std::align_val_t, const std::nothrow_t&) noexcept { std::free(p); }
+
+namespace engine::test {
+namespace {
+
+class SteadyFrameTest : public RenderTest {
+protected:
+    void SetUp() override {
+        RenderTest::SetUp();
+        if (IsSkipped()) return;
+        AddSprite("quadrants.svg", {0, 0}, 20, MaskInteraction::VisibleInsideMask);
+        AddSprite("square.svg", {0, 0}, 30, MaskInteraction::VisibleOutsideMask)->sortingOrder = 1;
+        auto* shape = world.CreateObject("Shape")->AddComponent<ShapeRenderer>();
+        shape->SetPolygonPoints({{{0, 0}, {2, 0}, {2, 1}, {1, 1}, {1, 2}, {0, 2}}});
+        emitter = world.CreateObject("Sparks")->AddComponent<ParticleEmitter>();
+        emitter->rate = 120;
+        emitter->lifetime = 0.5f;
+        emitter->SetSprite(Data("disc.svg"));
+        emitter->Play();
+        stroke = world.CreateObject("Stroke");
+        for (int i = 0; i < 2000; ++i) {
+            GameObject* o = world.CreateObject("Mask", stroke);
+            o->transform().SetLocalPosition(
+                {-5 + 0.005f * static_cast<float>(i), 8 - 0.008f * static_cast<float>(i), 0});
+            o->transform().SetLocalScale({0.6f, 0.6f, 1});
+            o->AddComponent<SpriteMask>()->SetSprite(Data("disc.svg"));
+        }
+        // Warm up: textures made, every list and buffer at its size, and
+        // each kind of stencil update done once.
+        for (int i = 0; i < 30; ++i) Step(i);
+    }
+
+    // One frame in which masks move, the view creeps, particles come and go.
+    void Step(int i) {
+        stroke->Child(static_cast<size_t>(i * 7) % stroke->ChildCount())
+            ->transform()
+            .SetLocalPosition({static_cast<float>(i % 9) - 4, static_cast<float>(i % 13) - 6, 0});
+        if (i % 10 == 0) camera->transform().SetPosition({0.01f * static_cast<float>(i % 3), 0, -10});
+        world.Frame();
+    }
+
+    long AllocationsOver(int frames) {
+        allocations = 0;
+        counting = true;
+        for (int i = 0; i < frames; ++i) Step(100 + i);
+        counting = false;
+        return allocations.load();
+    }
+
+    ParticleEmitter* emitter = nullptr;
+    GameObject* stroke = nullptr;
+};
+
+TEST_F(SteadyFrameTest, TheCounterSeesAllocations) {
+    allocations = 0;
+    counting = true;
+    AddSprite("square.svg", {0, 0}, 1);
+    counting = false;
+    EXPECT_GT(allocations.load(), 0);
+}
+
+TEST_F(SteadyFrameTest, FramesDoNotAllocate) {
+    EXPECT_EQ(AllocationsOver(120), 0);
+    EXPECT_GT(emitter->AliveCount(), 0u);
+    EXPECT_GT(renderer->LastFrame().masks, 1000u);
+}
+
+}  // namespace
+}  // namespace engine::test
