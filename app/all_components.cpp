@@ -1,12 +1,20 @@
 #include "app/all_components.h"
 
+#include "engine/anim/register_animation.h"
+#include "engine/audio/audio_components.h"
 #include "engine/core/component_registry.h"
 #include "engine/physics/physics_registry.h"
+#include "engine/render/render_registry.h"
+#include "level/level_components.h"
 
 namespace rubout::app {
 
 void RegisterAllComponents(engine::ComponentRegistry& registry) {
     engine::RegisterPhysicsComponents(registry);
+    engine::RegisterRenderComponents(registry);
+    engine::RegisterAudioComponents(registry);
+    engine::RegisterAnimationComponents(registry);
+    RegisterLevelComponents(registry);
 }
 
 }  // namespace rubout::app

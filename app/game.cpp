@@ -5,6 +5,9 @@
 #include <system_error>
 
 #include "app/all_components.h"
+#include "engine/anim/animation_library.h"
+#include "engine/anim/tween_runner.h"
+#include "engine/audio/audio_system.h"
 #include "engine/core/component_registry.h"
 #include "engine/core/template.h"
 #include "engine/core/template_library.h"
@@ -12,6 +15,7 @@
 #include "engine/input/input.h"
 #include "engine/log/log.h"
 #include "engine/physics/physics_world.h"
+#include "engine/render/renderer.h"
 #include "engine/store/key_value_store.h"
 
 namespace rubout::app {
@@ -32,6 +36,23 @@ std::unique_ptr<Game> Game::Create(const GameSettings& settings, std::vector<eng
     engine::PhysicsSettings physics =
         engine::LoadPhysicsSettings(settings.contentRoot / "physics.json", errors);
     world.AddSubsystem<engine::PhysicsWorld>(physics);
+    world.AddSubsystem<engine::AnimationLibrary>(settings.contentRoot);
+    world.AddSubsystem<engine::AudioSystem>(
+        engine::AudioOptions{.silent = settings.headless, .contentRoot = settings.contentRoot});
+    // Tweens write before the renderer draws: both work at the end of a frame.
+    world.AddSubsystem<engine::TweenRunner>();
+    auto& renderer =
+        world.AddSubsystem<engine::Renderer>(engine::RenderOptions{.headless = settings.headless,
+                                                                   .width = settings.width,
+                                                                   .height = settings.height,
+                                                                   .contentRoot = settings.contentRoot,
+                                                                   .screenshotFolder = settings.dataDir});
+    if (settings.openRenderer) {
+        if (renderer.Initialise())
+            game->rendererPtr = &renderer;
+        else
+            game->rendererProblem = renderer.LastError();
+    }
 
     game->registryPtr = std::make_unique<engine::ComponentRegistry>();
     RegisterAllComponents(*game->registryPtr);

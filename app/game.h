@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "engine/core/content_error.h"
@@ -12,6 +13,7 @@
 namespace engine {
 class ComponentRegistry;
 class KeyValueStore;
+class Renderer;
 class TemplateLibrary;
 class World;
 }  // namespace engine
@@ -26,6 +28,11 @@ struct GameSettings {
     std::filesystem::path contentRoot;
     bool simulatedClock = true;
     uint64_t seed = 1;
+    // Headless runs draw offscreen into a frame of this size and play no sound.
+    bool headless = true;
+    int width = 1080, height = 1920;
+    // Tests that need no pixels leave drawing off.
+    bool openRenderer = false;
 };
 
 class Game {
@@ -40,6 +47,10 @@ class Game {
     Game& operator=(const Game&) = delete;
 
     engine::World& world() { return *worldPtr; }
+    // Null until opened; also null when drawing could not start headless.
+    engine::Renderer* renderer() { return rendererPtr; }
+    // The message when the renderer could not be opened.
+    const std::string& rendererError() const { return rendererProblem; }
     engine::KeyValueStore& store() { return *storePtr; }
     const engine::ComponentRegistry& registry() const { return *registryPtr; }
     const engine::TemplateLibrary& templates() const { return *templatesPtr; }
@@ -53,6 +64,8 @@ class Game {
     std::unique_ptr<engine::ComponentRegistry> registryPtr;
     std::unique_ptr<engine::TemplateLibrary> templatesPtr;
     std::unique_ptr<engine::World> worldPtr;
+    engine::Renderer* rendererPtr = nullptr;
+    std::string rendererProblem;
 };
 
 }  // namespace rubout::app

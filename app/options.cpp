@@ -28,6 +28,29 @@ CLI::Validator Digits(bool positive) {
         "");
 }
 
+// "WxH" with both sides from 16 to 8192 pixels.
+bool ParseSize(const std::string& text, int& width, int& height) {
+    size_t x = text.find('x');
+    if (x == std::string::npos || x == 0 || x + 1 >= text.size()) return false;
+    std::string w = text.substr(0, x), h = text.substr(x + 1);
+    if (w.find_first_not_of("0123456789") != std::string::npos ||
+        h.find_first_not_of("0123456789") != std::string::npos || w.size() > 5 || h.size() > 5)
+        return false;
+    width = std::stoi(w);
+    height = std::stoi(h);
+    return width >= 16 && width <= 8192 && height >= 16 && height <= 8192;
+}
+
+CLI::Validator Size() {
+    return CLI::Validator(
+        [](std::string& value) {
+            int w = 0, h = 0;
+            return ParseSize(value, w, h) ? std::string()
+                                          : "expected WxH with sides from 16 to 8192, got \"" + value + "\"";
+        },
+        "");
+}
+
 }  // namespace
 
 std::filesystem::path DefaultDataDir(const char* xdgDataHome, const char* home) {
@@ -58,6 +81,15 @@ ParsedOptions ParseOptions(int argc, const char* const* argv, std::ostream& out,
     auto* framesOption =
         cli.add_option("--frames", frames, "Stop after N frames")->type_name("N")->check(Digits(true));
 
+    std::string screenshot, size;
+    auto* screenshotOption =
+        cli.add_option("--screenshot", screenshot, "Write a PNG of the last frame when the run ends")
+            ->type_name("FILE")
+            ->check(NotEmpty());
+    auto* sizeOption = cli.add_option("--size", size, "Pixels of the headless frame (default 1080x1920)")
+                           ->type_name("WxH")
+                           ->check(Size());
+
     try {
         cli.parse(argc, argv);
     } catch (const CLI::ParseError& e) {
@@ -71,6 +103,8 @@ ParsedOptions ParseOptions(int argc, const char* const* argv, std::ostream& out,
                           : DefaultDataDir(std::getenv("XDG_DATA_HOME"), std::getenv("HOME"));
     if (scriptOption->count()) options.script = script;
     if (framesOption->count()) options.frames = frames;
+    if (screenshotOption->count()) options.screenshot = screenshot;
+    if (sizeOption->count()) ParseSize(size, options.width, options.height);
     return {std::move(options), 0};
 }
 

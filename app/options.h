@@ -13,6 +13,10 @@ struct Options {
     uint64_t seed = 1;
     std::optional<std::filesystem::path> script;
     std::optional<uint64_t> frames;
+    // A PNG of the last frame, written when the run ends.
+    std::optional<std::filesystem::path> screenshot;
+    // Pixels of the headless frame (the reference screen unless given).
+    int width = 1080, height = 1920;
 };
 
 // Either the options of a run, or the exit code of a run that ends here

@@ -1,5 +1,7 @@
 #include "app/run.h"
 
+#include <algorithm>
+#include <cstdlib>
 #include <cstring>
 #include <exception>
 #include <iostream>
@@ -15,6 +17,7 @@
 #include "engine/content/content_root.h"
 #include "engine/input/script.h"
 #include "engine/log/log.h"
+#include "engine/render/renderer.h"
 
 namespace rubout::app {
 namespace {
@@ -29,17 +32,52 @@ int ReportContentErrors(const std::vector<engine::ContentError>& errors) {
     return kExitContent;
 }
 
+bool WantsScreenshots(const Options& options, const std::optional<engine::Script>& script) {
+    if (options.screenshot) return true;
+    if (!script) return false;
+    return std::any_of(script->steps.begin(), script->steps.end(), [](const engine::ScriptStep& step) {
+        return std::holds_alternative<engine::ScreenshotStep>(step.action);
+    });
+}
+
+// A screenshot asked for but impossible is a failed run: a tool relying on
+// the picture must not read an old file as this run's.
+bool SaveScreenshot(Game& game, const std::filesystem::path& file) {
+    if (!game.renderer()) {
+        engine::log::Error("screenshot {} not written: drawing is off ({})", file.string(),
+                           game.rendererError());
+        return false;
+    }
+    return game.renderer()->SaveScreenshot(file);
+}
+
 int RunHeadless(Game& game, const Options& options, std::optional<engine::Script> script, StopSignals& stop) {
     HeadlessRunner runner(game.world());
+    bool screenshotsOk = true;
+    runner.SetScreenshotHook(
+        [&](const std::filesystem::path& file) { screenshotsOk &= SaveScreenshot(game, file); });
     if (script) runner.SetScript(std::move(*script));
     runner.SetFrameLimit(options.frames);
     runner.SetStopRequest([&stop] { return stop.Requested(); });
     RunResult result = runner.Run();
     if (result.end == RunEnd::Stopped) engine::log::Info("stopped by {}", strsignal(stop.Signal()));
+    if (options.screenshot) screenshotsOk &= SaveScreenshot(game, *options.screenshot);
+    if (result.exitCode == kExitOk && !screenshotsOk) return kExitFailure;
     return result.exitCode;
 }
 
+bool HasDisplay() {
+    for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY"})
+        if (const char* v = std::getenv(name); v && *v) return true;
+    return false;
+}
+
 int RunParsed(const Options& options, StopSignals& stop) {
+    // SDL would quietly fall back to an invisible window; say what to do instead.
+    if (!options.headless && !HasDisplay()) {
+        std::cerr << "rubout: no display found; to run without a window use: rubout --headless\n";
+        return kExitFailure;
+    }
     if (auto problem = PrepareDataDir(options.dataDir)) {
         std::cerr << "rubout: " << *problem << '\n';
         return kExitFailure;
@@ -58,12 +96,17 @@ int RunParsed(const Options& options, StopSignals& stop) {
     GameSettings settings{.dataDir = options.dataDir,
                           .contentRoot = engine::ContentRoot(),
                           .simulatedClock = options.headless,
-                          .seed = options.seed};
+                          .seed = options.seed,
+                          .headless = options.headless,
+                          .width = options.width,
+                          .height = options.height,
+                          // Headless runs draw only when a picture is wanted.
+                          .openRenderer = !options.headless || WantsScreenshots(options, script)};
     std::unique_ptr<Game> game = Game::Create(settings, errors);
     if (!game) return ReportContentErrors(errors);
 
     return options.headless ? RunHeadless(*game, options, std::move(script), stop)
-                            : RunInWindow(*game, options);
+                            : RunInWindow(*game, options, stop);
 }
 
 }  // namespace

@@ -1,12 +1,13 @@
 #pragma once
-// The game in a window, on the real clock.
-#include "app/options.h"
+// The game in its window, on the real clock.
 
 namespace rubout::app {
 
 class Game;
+class StopSignals;
+struct Options;
 
-// Runs the game in its window until the player closes it; returns the exit code.
-int RunInWindow(Game& game, const Options& options);
+// Runs until the player closes the window (or SIGINT/SIGTERM); returns the exit code.
+int RunInWindow(Game& game, const Options& options, StopSignals& stop);
 
 }  // namespace rubout::app

@@ -6,7 +6,7 @@
 #include "engine/render/sprite_renderer.h"
 
 class BGScaler : public engine::Component {
-public:
+  public:
     float curWid = 0, curHei = 0;
     engine::Ref<engine::GameObject> tr;  // its depth scale is kept
     engine::Ref<engine::SpriteRenderer> sp;

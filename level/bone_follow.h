@@ -7,7 +7,7 @@
 #include "engine/core/ref.h"
 
 class BoneFollow : public engine::Component {
-public:
+  public:
     std::string boneFollow;
     engine::Ref<engine::BoneFollower> bone;
 

@@ -4,6 +4,6 @@
 #include "engine/core/component.h"
 
 class ChangeThings : public engine::Component {
-public:
+  public:
     void ChangeV3();
 };

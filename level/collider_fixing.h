@@ -6,7 +6,7 @@
 #include "engine/render/sprite_renderer.h"
 
 class ColliderFixing : public engine::Component {
-public:
+  public:
     engine::Ref<engine::BoxCollider2D> box;
     engine::Ref<engine::SpriteRenderer> parent;
 

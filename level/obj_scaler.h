@@ -5,7 +5,7 @@
 #include "engine/core/math.h"
 
 class ObjScaler : public engine::Component {
-public:
+  public:
     // The last one created.
     static ObjScaler* scaler;
 

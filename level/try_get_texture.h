@@ -6,7 +6,7 @@
 #include "engine/render/sprite_renderer.h"
 
 class TryGetTexture : public engine::Component {
-public:
+  public:
     engine::Ref<engine::SpriteRenderer> sprite;
     engine::Ref<engine::ShapeRenderer> sp;
 

@@ -106,13 +106,52 @@ TEST(RuboutProgram, CommandLineMistakesAndHelp) {
     EXPECT_NE(help.out.find("--headless"), std::string::npos) << help.out;
 }
 
-TEST(RuboutProgram, WithoutAWindowLayerItSaysToUseHeadless) {
+TEST(RuboutProgram, WithoutADisplayItSaysToUseHeadless) {
     TempDir temp;
-    ChildResult r = Rubout({"--data-dir", (temp.Path() / "d").string()});
+    ChildResult r = Rubout({"--data-dir", (temp.Path() / "d").string()}, {{"DISPLAY", ""}, {"WAYLAND_DISPLAY", ""}});
     EXPECT_EQ(r.exitCode, 1) << Describe(r);
-    EXPECT_NE(r.err.find("rubout: the game window is not available in this build yet; use --headless"),
+    EXPECT_NE(r.err.find("rubout: no display found; to run without a window use: rubout --headless"),
               std::string::npos)
         << r.err;
+}
+
+TEST(RuboutProgram, TheWindowOpensAndRunsOnAVirtualDisplay) {
+    if (!fs::exists("/usr/bin/xvfb-run")) GTEST_SKIP() << "xvfb-run is not installed";
+    TempDir temp;
+    const fs::path data = temp.Path() / "d";
+    ChildResult r = RunChild("/usr/bin/xvfb-run",
+                             {"-a", "-s", "-screen 0 1280x1024x24", RUBOUT_EXE, "--frames", "30", "--data-dir",
+                              data.string()},
+                             {}, kLimit);
+    ASSERT_EQ(r.exitCode, 0) << Describe(r);
+    std::string log = ReadFile(data / "log.txt");
+    EXPECT_NE(log.find("renderer: window"), std::string::npos) << log;
+    EXPECT_NE(log.find("window closed after 30 frames"), std::string::npos) << log;
+}
+
+TEST(RuboutProgram, AHeadlessScreenshotIsThePictureOfTheLastFrame) {
+    TempDir temp;
+    const fs::path data = temp.Path() / "d";
+    const fs::path shot = temp.Path() / "last.png";
+    ChildResult r = Rubout({"--headless", "--frames", "3", "--size", "270x480", "--screenshot", shot.string(),
+                            "--data-dir", data.string()});
+    ASSERT_EQ(r.exitCode, 0) << Describe(r);
+    ASSERT_TRUE(fs::exists(shot));
+    // A PNG whose header names the frame size asked for.
+    std::string png = ReadFile(shot);
+    ASSERT_GT(png.size(), 24u);
+    auto be32 = [&](size_t at) {
+        return (static_cast<uint32_t>(static_cast<uint8_t>(png[at])) << 24) |
+               (static_cast<uint32_t>(static_cast<uint8_t>(png[at + 1])) << 16) |
+               (static_cast<uint32_t>(static_cast<uint8_t>(png[at + 2])) << 8) |
+               static_cast<uint32_t>(static_cast<uint8_t>(png[at + 3]));
+    };
+    EXPECT_EQ(png.substr(1, 3), "PNG");
+    EXPECT_EQ(be32(16), 270u);
+    EXPECT_EQ(be32(20), 480u);
+
+    ChildResult bad = Rubout({"--headless", "--size", "10x10", "--data-dir", data.string()});
+    EXPECT_NE(bad.exitCode, 0);
 }
 
 TEST(RuboutProgram, SigtermEndsAnOpenEndedRunCleanly) {
