@@ -396,12 +396,12 @@ void World::Frame(double realSeconds) {
     timeClock.BeginFrame(realSeconds);
     sched.SetMoment(timeClock.FrameCount(), timeClock.FixedStepCount());
 
-    std::vector<std::function<void()>> work;
     {
         std::lock_guard<std::mutex> lock(postMutex);
-        work.swap(posted);
+        postedScratch.swap(posted);
     }
-    for (auto& fn : work) Guard(nullptr, "posted work", fn);
+    for (auto& fn : postedScratch) Guard(nullptr, "posted work", fn);
+    postedScratch.clear();
 
     for (size_t i = 0; i < subsystems.size(); ++i)
         Guard(nullptr, "a subsystem's frame start", [&] { subsystems[i]->BeginFrame(*this); });

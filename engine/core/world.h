@@ -162,7 +162,7 @@ private:
     int pendingScene = -1;
 
     std::mutex postMutex;
-    std::vector<std::function<void()>> posted;
+    std::vector<std::function<void()>> posted, postedScratch;
 
     std::vector<std::unique_ptr<Subsystem>> subsystems;
     std::unordered_map<std::type_index, Subsystem*> subsystemIndex;

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "engine/core/world.h"
@@ -188,6 +189,29 @@ TEST(Lifecycle, DestroyCallbacksMayDestroyOtherObjects) {
     world.Frame();
     EXPECT_FALSE(cr);
     EXPECT_EQ(world.ObjectCount(), 0u);
+}
+
+}  // namespace
+}  // namespace engine
+
+namespace engine {
+namespace {
+
+TEST(Lifecycle, WorkPostedFromAnotherThreadRunsOnTheNextFrameInOrder) {
+    World world;
+    std::vector<int> ran;
+    std::thread worker([&] {
+        for (int i = 0; i < 100; ++i) world.Post([&ran, i] { ran.push_back(i); });
+    });
+    worker.join();
+    EXPECT_TRUE(ran.empty()) << "nothing runs off the main thread";
+    // Work posted while posted work runs waits for the frame after.
+    world.Post([&] { world.Post([&] { ran.push_back(-1); }); });
+    world.Frame();
+    ASSERT_EQ(ran.size(), 100u);
+    for (int i = 0; i < 100; ++i) EXPECT_EQ(ran[static_cast<size_t>(i)], i);
+    world.Frame();
+    EXPECT_EQ(ran.back(), -1);
 }
 
 }  // namespace
