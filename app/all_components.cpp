@@ -6,6 +6,8 @@
 #include "engine/physics/physics_registry.h"
 #include "engine/render/render_registry.h"
 #include "level/level_components.h"
+#include "progress/progress_components.h"
+#include "sdk/services/register_services.h"
 
 namespace rubout::app {
 
@@ -15,6 +17,8 @@ void RegisterAllComponents(engine::ComponentRegistry& registry) {
     engine::RegisterAudioComponents(registry);
     engine::RegisterAnimationComponents(registry);
     RegisterLevelComponents(registry);
+    RegisterProgressComponents(registry);
+    RegisterServicesComponents(registry);
 }
 
 }  // namespace rubout::app

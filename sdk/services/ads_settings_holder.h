@@ -1,0 +1,29 @@
+#pragma once
+// The three ad settings remote configuration hands to the ads framework, and
+// the framework's "start loading" call. Until the ads framework exists this
+// holder stands in for it on the services object; the ads work takes the
+// names over as they are.
+#include <functional>
+#include <vector>
+
+#include "engine/core/component.h"
+
+namespace Vexlor::Scripts {
+
+class AdsSettingsHolder : public engine::Component {
+  public:
+    int desTimeWaitInters = 30;       // seconds between interstitials
+    std::vector<int> SettingShowCMP;  // levels at which consent is asked again
+    bool CheckNoInternet = true;      // whether the connectivity watch runs
+
+    // What InitLoadAds starts; empty until the ads framework attaches.
+    std::function<void()> onInitLoadAds;
+
+    void InitLoadAds();
+    int InitLoadAdsCalls() const { return initLoadAdsCalls; }
+
+  private:
+    int initLoadAdsCalls = 0;
+};
+
+}  // namespace Vexlor::Scripts

@@ -1,0 +1,18 @@
+#include "sdk/services/register_services.h"
+
+#include "engine/core/component_registry.h"
+#include "sdk/services/ads_settings_holder.h"
+#include "sdk/services/firebase_manager.h"
+
+void RegisterServicesComponents(engine::ComponentRegistry& registry) {
+    using Vexlor::Scripts::AdsSettingsHolder;
+    using Vexlor::Scripts::FirebaseManager;
+    registry.Register<FirebaseManager>("FirebaseManager")
+        .Field("adsUtilities", &FirebaseManager::adsUtilities)
+        .Field("getTokenFirebase", &FirebaseManager::getTokenFirebase)
+        .Field("defaultsFile", &FirebaseManager::defaultsFile);
+    registry.Register<AdsSettingsHolder>("AdsSettingsHolder")
+        .Field("desTimeWaitInters", &AdsSettingsHolder::desTimeWaitInters)
+        .Field("SettingShowCMP", &AdsSettingsHolder::SettingShowCMP)
+        .Field("CheckNoInternet", &AdsSettingsHolder::CheckNoInternet);
+}

@@ -1,0 +1,173 @@
+#!/usr/bin/env python3
+"""Feeds the text-table checker copies of the real tables with one fault each.
+
+Each case must fail the checker with a message that points at the file, the row
+and the column a translator has to fix; the untouched copy must pass.
+"""
+
+import json
+import os
+import shutil
+import subprocess
+import sys
+import tempfile
+import unicodedata
+import unittest
+
+ROOT = os.path.abspath(os.path.join(os.path.dirname(__file__), "..", ".."))
+CHECKER = os.path.join(ROOT, "tools", "text", "check_tables.py")
+TABLES = os.path.join(ROOT, "content", "text")
+
+
+def load(directory, name):
+    with open(os.path.join(directory, name), encoding="utf-8") as f:
+        return json.load(f)
+
+
+def save(directory, name, document):
+    with open(os.path.join(directory, name), "w", encoding="utf-8") as f:
+        json.dump(document, f, ensure_ascii=False, indent=2)
+
+
+def row_of(document, key):
+    return next(r for r in document["ListMap"] if r["Level"] == key)
+
+
+def edit(name, change):
+    """A fault made by loading `name`, changing its document and saving it."""
+    def apply(directory):
+        document = load(directory, name)
+        change(document)
+        save(directory, name, document)
+    return apply
+
+
+def set_cell(name, key, column, text):
+    return edit(name, lambda d: row_of(d, key).__setitem__(column, text))
+
+
+def drop_row(name, key):
+    return edit(name, lambda d: d["ListMap"].remove(row_of(d, key)))
+
+
+def reorder_row(name, key):
+    def change(document):
+        row = row_of(document, key)
+        french = row.pop("French")
+        items = list(row.items())
+        items.insert(items.index(("Korean", row["Korean"])), ("French", french))
+        row.clear()
+        row.update(items)
+    return edit(name, change)
+
+
+def duplicate_row(name, key, new_key):
+    def change(document):
+        copy = dict(row_of(document, key))
+        copy["Level"] = new_key
+        document["ListMap"].append(copy)
+    return edit(name, change)
+
+
+def write_raw(name, text):
+    def apply(directory):
+        with open(os.path.join(directory, name), "w", encoding="utf-8") as f:
+            f.write(text)
+    return apply
+
+
+# (case, fault, words the output must contain)
+CASES = [
+    ("missing UI key", drop_row("lang_ui.json", "Cong"),
+     ["lang_ui.json", "'Cong'"]),
+    ("UI key in the wrong case", set_cell("lang_ui.json", "Level", "Level", "level"),
+     ["lang_ui.json", "'level'", "'Level'"]),
+    ("members out of order", reorder_row("lang_title.json", "Chapter2"),
+     ["lang_title.json", "row 2", "out of order"]),
+    ("empty cell", set_cell("lang_levels.json", "7", "Korean", " "),
+     ["lang_levels.json", "('7')", "column Korean", "empty"]),
+    ("key repeated in another case", duplicate_row("lang_title.json", "Special", "special"),
+     ["lang_title.json", "row 4", "repeats the key of row 3"]),
+    ("Cyrillic letter in place of the X placeholder",
+     set_cell("lang_ui.json", "LevelNotiTitle", "Russian", "Уровень \u0425 ждёт тебя!"),
+     ["('LevelNotiTitle')", "column Russian", "U+0425"]),
+    ("stuck-hint title without the level title",
+     set_cell("lang_ui.json", "stuckHintTitle", "Vietnamese", "Màn X"),
+     ["('stuckHintTitle')", "column Vietnamese", '"Y"']),
+    ("capital Y that the stuck-hint title would replace",
+     set_cell("lang_ui.json", "stuckHintTitle", "Spanish", "Nivel X: Y ¡Ya!"),
+     ["column Spanish", "found 2"]),
+    ("placeholder in a text that goes out as written",
+     set_cell("lang_ui.json", "outGameLongTimeDes", "English", "Level X misses you"),
+     ["('outGameLongTimeDes')", "column English", "not a placeholder here"]),
+    ("accents stored as separate marks",
+     set_cell("lang_levels.json", "2", "Vietnamese",
+              unicodedata.normalize("NFD", "Tìm chiếc chìa khóa bị giấu")),
+     ["('2')", "column Vietnamese", "NFC"]),
+    ("English left in a Latin-script column",
+     set_cell("lang_chap.json", "Chapter2 202", "Spanish", "Find the lost kite"),
+     ["lang_chap.json", "('Chapter2 202')", "column Spanish", "same as the English"]),
+    ("English left in a Japanese column",
+     set_cell("lang_levels.json", "3", "Japanese", "ネコ help"),
+     ["('3')", "column Japanese", "Latin letters"]),
+    ("untranslated Greek column", set_cell("lang_title.json", "Chapter1", "Greek", "Home"),
+     ["column Greek", "no Greek letters"]),
+    ("chapter line of an unknown chapter", duplicate_row("lang_chap.json", "Chapter1 101", "Chapter9 901"),
+     ["'Chapter9 901'", "no row in lang_title.json"]),
+    ("map number with leading zeros", set_cell("lang_levels.json", "9", "Level", "009"),
+     ["lang_levels.json", "'009'", "leading zeros"]),
+    ("tab inside a text", set_cell("lang_ui.json", "Play", "French", "Jouer\tmaintenant"),
+     ["('Play')", "column French", "U+0009"]),
+    ("format marker of another tool", set_cell("lang_ui.json", "Level", "Arabic", "المستوى {0}"),
+     ["('Level')", "column Arabic", "'{0}'"]),
+    ("broken JSON", write_raw("lang_title.json", '{"ListMap": [\n  {"Level": "Chapter1",\n}\n]}'),
+     ["lang_title.json:3", "not valid JSON"]),
+    ("member given twice", write_raw("lang_title.json", '{"ListMap": [{"Level": "a", "Level": "b"}]}'),
+     ["lang_title.json", '"Level" appears twice']),
+]
+
+
+class CheckTablesTest(unittest.TestCase):
+    def setUp(self):
+        self.dir = tempfile.mkdtemp(prefix="rubout_text_")
+        for name in os.listdir(TABLES):
+            shutil.copy(os.path.join(TABLES, name), self.dir)
+
+    def tearDown(self):
+        shutil.rmtree(self.dir)
+
+    def run_checker(self, *args):
+        return subprocess.run([sys.executable, CHECKER, *args], capture_output=True,
+                              text=True, encoding="utf-8", check=False)
+
+    def test_untouched_copy_passes(self):
+        result = self.run_checker(self.dir)
+        self.assertEqual(result.returncode, 0, result.stdout + result.stderr)
+
+    def test_each_fault_is_named_where_it_is(self):
+        pristine = {}
+        for name in os.listdir(self.dir):
+            with open(os.path.join(self.dir, name), "rb") as f:
+                pristine[name] = f.read()
+        for name, fault, words in CASES:
+            with self.subTest(name):
+                for file, data in pristine.items():
+                    with open(os.path.join(self.dir, file), "wb") as f:
+                        f.write(data)
+                fault(self.dir)
+                result = self.run_checker(self.dir)
+                self.assertEqual(result.returncode, 1, result.stdout + result.stderr)
+                for word in words:
+                    self.assertIn(word, result.stdout)
+
+    def test_missing_file_and_bad_arguments(self):
+        os.remove(os.path.join(self.dir, "lang_chap.json"))
+        result = self.run_checker(self.dir)
+        self.assertEqual(result.returncode, 1)
+        self.assertIn("lang_chap.json: cannot be read", result.stdout)
+        self.assertEqual(self.run_checker().returncode, 2)
+        self.assertEqual(self.run_checker(os.path.join(self.dir, "nowhere")).returncode, 2)
+
+
+if __name__ == "__main__":
+    unittest.main()
