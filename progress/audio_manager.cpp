@@ -6,11 +6,6 @@
 #include "progress/pref_manager.h"
 #include "progress/progress_hub.h"
 
-AudioManager* AudioManager::Instance(const engine::World& world) {
-    const ProgressHub* hub = world.GetSubsystem<ProgressHub>();
-    return hub ? hub->audio.Get() : nullptr;
-}
-
 void AudioManager::Awake() {
     for (const engine::GameObject* o = &gameObject(); o; o = o->Parent())
         if (o->DestroyPending()) {
@@ -31,6 +26,7 @@ void AudioManager::Awake() {
         return;
     }
     hub->audio = this;
+    Instance = this;
 }
 
 // The first track waits for Start: the sources may sit later in the same
@@ -43,7 +39,7 @@ void AudioManager::Start() {
 
 PrefManager* AudioManager::Store() const {
     if (PrefManager* p = pref.Get()) return p;
-    PrefManager* live = PrefManager::pref(world());
+    PrefManager* live = PrefManager::pref.Get();
     if (!live && !warnedStore) {
         warnedStore = true;
         engine::log::Warning("AudioManager: {} finds no store; music and sound stay off", DescribeForLog());

@@ -2,7 +2,7 @@
 // Background music and the few sound effects, honouring the stored "Sound"
 // and "Music" switches, which are read at every call so a change in the
 // settings takes effect at the next one. One instance lives with the store
-// under the persistent root; reach it with AudioManager::Instance(world).
+// under the persistent root; reach it through AudioManager::Instance.
 #include "engine/audio/audio_source.h"
 #include "engine/core/asset_path.h"
 #include "engine/core/component.h"
@@ -24,8 +24,8 @@ class AudioManager : public engine::Component {
         WinGS = 4,
     };
 
-    // The live audio manager of the world; null before one is created.
-    static AudioManager* Instance(const engine::World& world);
+    // The live audio manager; empty before one is created and once it is gone.
+    static inline engine::Ref<AudioManager> Instance;
 
     engine::AssetPath BGMusic;                    // ordinary background track
     engine::AssetPath ChristmasMusic;             // seasonal track of Special levels

@@ -21,11 +21,6 @@ bool OnItsWayOut(const engine::GameObject& object) {
 
 }  // namespace
 
-PrefManager* PrefManager::pref(const engine::World& world) {
-    const ProgressHub* hub = world.GetSubsystem<ProgressHub>();
-    return hub ? hub->pref.Get() : nullptr;
-}
-
 // ---- Store access ------------------------------------------------------------
 // Without a hub there is no store: reads give their defaults and writes go
 // nowhere, so the game still runs (Awake says why nothing is kept).
@@ -87,7 +82,7 @@ bool PrefManager::Sound() const { return GetInt("Sound", 1) == 1; }
 void PrefManager::SetSound(bool value) {
     SetInt("Sound", value ? 1 : 0);
     if (!value)
-        if (AudioManager* audio = AudioManager::Instance(world())) audio->StopSound();
+        if (AudioManager* audio = AudioManager::Instance.Get()) audio->StopSound();
 }
 
 bool PrefManager::Music() const { return GetInt("Music", 1) == 1; }
@@ -119,7 +114,7 @@ void PrefManager::SetIsCurGameNormal(bool value) { SetInt("GameMode", value ? 0 
 
 void PrefManager::SetGamePlay(GamePlay value) {
     if (value == GameType) return;
-    if (AudioManager* audio = AudioManager::Instance(world()))
+    if (AudioManager* audio = AudioManager::Instance.Get())
         audio->PlayMusic(false, static_cast<int>(value));
     GameType = value;
 }
@@ -134,7 +129,7 @@ void PrefManager::SaveCurrentChapterProcess() { SetString("CurrentChapter", Join
 void PrefManager::SaveChapterUnlocked() { SetString("ChapterUnlocked", JoinCommaList(chapterUnlocked)); }
 
 void PrefManager::PlaySound(AudioManager::state state) {
-    if (AudioManager* audio = AudioManager::Instance(world())) audio->PlaySound(state);
+    if (AudioManager* audio = AudioManager::Instance.Get()) audio->PlaySound(state);
 }
 
 void PrefManager::PlayBtn() { PlaySound(AudioManager::state::Btn); }
@@ -160,6 +155,7 @@ void PrefManager::Awake() {
         return;
     }
     if (hub) hub->pref = this;
+    pref = this;
 
     if (!chaptersFile.Empty()) LoadChapters();
 

@@ -5,7 +5,7 @@
 // sound forwards, so any component holding it can reach all of them.
 //
 // It lives under the persistent root of the loading scene and is reached
-// with PrefManager::pref(world). Its world needs a ProgressHub.
+// through PrefManager::pref. Its world needs a ProgressHub.
 #include <optional>
 #include <string>
 #include <string_view>
@@ -28,8 +28,8 @@ class ProgressHub;
 
 class PrefManager : public engine::Component {
   public:
-    // The live store of the world; null before one is created.
-    static PrefManager* pref(const engine::World& world);
+    // The live store; empty before one is created and once it is gone.
+    static inline engine::Ref<PrefManager> pref;
 
     // Authored fields come with the scene; the rest is run-time state.
     bool PickLevel = false;  // authored: the settings popup offers pick-level

@@ -112,7 +112,7 @@ TEST_F(AudioManagerTest, TheStartPlaysTheTrackOfTheStoredGameMode) {
         store->SetInt("GameMode", c.gameMode);
         NewWorld();
         Build();
-        EXPECT_EQ(AudioManager::Instance(*world), manager);
+        EXPECT_EQ(AudioManager::Instance.Get(), manager);
         EXPECT_EQ(TracksStarted(), std::vector<std::string>{c.track});
         EXPECT_TRUE(music->IsPlaying());
         EXPECT_FALSE(music->Mute());

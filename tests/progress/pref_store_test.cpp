@@ -173,18 +173,18 @@ TEST_F(PrefStoreTest, ACurrentLevelBelowOneReadsAsOneAndIsMended) {
 TEST_F(PrefStoreTest, ASecondStoreLeavesTheRunningOneInCharge) {
     PrefManager* first = MakeStore();
     PrefManager* second = MakeStore();
-    EXPECT_EQ(PrefManager::pref(*world), first);
+    EXPECT_EQ(PrefManager::pref.Get(), first);
     EXPECT_TRUE(capture.HasFragment(Level::Warning, "second store"));
     world->Destroy(&second->gameObject());
     world->Frame();
-    EXPECT_EQ(PrefManager::pref(*world), first);
+    EXPECT_EQ(PrefManager::pref.Get(), first);
 }
 
 TEST_F(PrefStoreTest, WithoutAHubTheStoreSaysSoAndReadsDefaults) {
     engine::World bare;
     PrefManager* pref = bare.CreateObject("Persistent")->AddComponent<PrefManager>();
     EXPECT_TRUE(capture.HasFragment(Level::Error, "no ProgressHub"));
-    EXPECT_EQ(PrefManager::pref(bare), nullptr);
+    EXPECT_EQ(PrefManager::pref.Get(), pref) << "still the one store the game reaches";
     EXPECT_EQ(pref->CurrentLevel(), 1);
     EXPECT_TRUE(pref->Sound());
     pref->SetCurrentLevel(4);
@@ -203,20 +203,20 @@ TEST_F(PrefStoreTest, ThePersistentRootSurvivesSceneLoadsAndASecondCopyRemovesIt
     });
     world->RegisterScene(1, "game", [](engine::World& w) { w.CreateObject("Game"); });
     world->LoadScene(0);
-    PrefManager* pref = PrefManager::pref(*world);
+    PrefManager* pref = PrefManager::pref.Get();
     ASSERT_NE(pref, nullptr);
     NotDestroyOnLoad* keeper = NotDestroyOnLoad::d(*world);
     ASSERT_NE(keeper, nullptr);
 
     world->LoadScene(1);
     world->Frame();
-    EXPECT_EQ(PrefManager::pref(*world), pref);
+    EXPECT_EQ(PrefManager::pref.Get(), pref);
     EXPECT_NE(world->Find("Persistent/Store"), nullptr);
 
     capture.Clear();
     world->LoadScene(0);
     world->Frame();
-    EXPECT_EQ(PrefManager::pref(*world), pref);
+    EXPECT_EQ(PrefManager::pref.Get(), pref);
     EXPECT_EQ(NotDestroyOnLoad::d(*world), keeper);
     size_t roots = 0;
     for (engine::GameObject* r : world->Roots()) roots += r->Name() == "Persistent" ? 1 : 0;
