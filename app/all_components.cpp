@@ -8,6 +8,7 @@
 #include "level/level_components.h"
 #include "progress/progress_components.h"
 #include "sdk/services/register_services.h"
+#include "ui/ui_components.h"
 
 namespace rubout::app {
 
@@ -19,6 +20,7 @@ void RegisterAllComponents(engine::ComponentRegistry& registry) {
     RegisterLevelComponents(registry);
     RegisterProgressComponents(registry);
     RegisterServicesComponents(registry);
+    RegisterGameUiComponents(registry);
 }
 
 }  // namespace rubout::app

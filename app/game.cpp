@@ -5,6 +5,7 @@
 #include <system_error>
 
 #include "app/all_components.h"
+#include "app/remote_values_bridge.h"
 #include "engine/anim/animation_library.h"
 #include "engine/anim/tween_runner.h"
 #include "engine/audio/audio_system.h"
@@ -17,6 +18,9 @@
 #include "engine/physics/physics_world.h"
 #include "engine/render/renderer.h"
 #include "engine/store/key_value_store.h"
+#include "platform/dependency_check.h"
+#include "platform/services.h"
+#include "progress/progress_hub.h"
 
 namespace rubout::app {
 
@@ -47,6 +51,24 @@ std::unique_ptr<Game> Game::Create(const GameSettings& settings, std::vector<eng
                                                                    .height = settings.height,
                                                                    .contentRoot = settings.contentRoot,
                                                                    .screenshotFolder = settings.dataDir});
+    // The device and the outside services, then the progress layer that
+    // reads them: both are there before the loading scene is built.
+    platform::ServicesOptions services{.dataDir = settings.dataDir, .contentRoot = settings.contentRoot};
+    if (!settings.servicesUnavailable.empty()) {
+        if (auto status = platform::ParseDependencyStatus(settings.servicesUnavailable))
+            services.dependencies = *status;
+        else
+            errors.push_back({"--services-unavailable", "",
+                              "unknown status \"" + settings.servicesUnavailable + "\""});
+    }
+    if (!settings.remoteConfig.empty()) services.remoteConfigSource = settings.remoteConfig;
+    world.AddSubsystem<platform::Services>(world, services);
+    auto& hub = world.AddSubsystem<ProgressHub>(game->storePtr.get(), settings.contentRoot);
+    hub.SetAppVersion(RUBOUT_VERSION);
+    if (!settings.deviceLanguage.empty()) hub.SetDeviceLanguage(settings.deviceLanguage);
+    game->remoteValues = std::make_unique<RemoteValuesBridge>();
+    hub.SetRemoteValues(game->remoteValues.get());
+
     if (settings.openRenderer) {
         if (renderer.Initialise())
             game->rendererPtr = &renderer;

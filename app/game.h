@@ -20,6 +20,8 @@ class World;
 
 namespace rubout::app {
 
+class RemoteValuesBridge;
+
 constexpr int kLoadingScene = 0;
 constexpr int kGameScene = 1;
 
@@ -33,6 +35,12 @@ struct GameSettings {
     int width = 1080, height = 1920;
     // Tests that need no pixels leave drawing off.
     bool openRenderer = false;
+    // A language code or locale standing for the device language; empty: the locale.
+    std::string deviceLanguage;
+    // The outside services' dependency check fails with this status name; empty: they are available.
+    std::string servicesUnavailable;
+    // The stand-in remote-configuration server: a file under the content folder or an http URL.
+    std::string remoteConfig;
 };
 
 class Game {
@@ -63,6 +71,7 @@ class Game {
     std::unique_ptr<engine::KeyValueStore> storePtr;
     std::unique_ptr<engine::ComponentRegistry> registryPtr;
     std::unique_ptr<engine::TemplateLibrary> templatesPtr;
+    std::unique_ptr<RemoteValuesBridge> remoteValues;
     std::unique_ptr<engine::World> worldPtr;
     engine::Renderer* rendererPtr = nullptr;
     std::string rendererProblem;

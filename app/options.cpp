@@ -90,6 +90,18 @@ ParsedOptions ParseOptions(int argc, const char* const* argv, std::ostream& out,
                            ->type_name("WxH")
                            ->check(Size());
 
+    cli.add_option("--lang", options.lang, "Device language, e.g. ja or fr_FR.UTF-8 (default: from the locale)")
+        ->type_name("CODE")
+        ->check(NotEmpty());
+    cli.add_option("--services-unavailable", options.servicesUnavailable,
+                   "The outside services' dependency check fails with this status (e.g. Missing)")
+        ->type_name("NAME")
+        ->check(NotEmpty());
+    cli.add_option("--remote-config", options.remoteConfig,
+                   "Remote-configuration document standing in for the server: a file or an http URL")
+        ->type_name("SOURCE")
+        ->check(NotEmpty());
+
     try {
         cli.parse(argc, argv);
     } catch (const CLI::ParseError& e) {

@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <iosfwd>
 #include <optional>
+#include <string>
 
 namespace rubout::app {
 
@@ -17,6 +18,12 @@ struct Options {
     std::optional<std::filesystem::path> screenshot;
     // Pixels of the headless frame (the reference screen unless given).
     int width = 1080, height = 1920;
+    // The device language (a code such as "ja" or a locale such as "fr_FR.UTF-8").
+    std::string lang;
+    // The outside services report this dependency status instead of "available".
+    std::string servicesUnavailable;
+    // The remote-configuration document: a file or an http URL.
+    std::string remoteConfig;
 };
 
 // Either the options of a run, or the exit code of a run that ends here

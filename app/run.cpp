@@ -66,6 +66,15 @@ int RunHeadless(Game& game, const Options& options, std::optional<engine::Script
     return result.exitCode;
 }
 
+// A file named on the command line is read from where the player stands,
+// not from the content folder.
+std::string RemoteConfigSource(const std::string& given) {
+    if (given.empty() || given.starts_with("http://") || given.starts_with("https://")) return given;
+    std::error_code ec;
+    auto absolute = std::filesystem::absolute(given, ec);
+    return ec ? given : absolute.string();
+}
+
 bool HasDisplay() {
     for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY"})
         if (const char* v = std::getenv(name); v && *v) return true;
@@ -101,7 +110,10 @@ int RunParsed(const Options& options, StopSignals& stop) {
                           .width = options.width,
                           .height = options.height,
                           // Headless runs draw only when a picture is wanted.
-                          .openRenderer = !options.headless || WantsScreenshots(options, script)};
+                          .openRenderer = !options.headless || WantsScreenshots(options, script),
+                          .deviceLanguage = options.lang,
+                          .servicesUnavailable = options.servicesUnavailable,
+                          .remoteConfig = RemoteConfigSource(options.remoteConfig)};
     std::unique_ptr<Game> game = Game::Create(settings, errors);
     if (!game) return ReportContentErrors(errors);
 

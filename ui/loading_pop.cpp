@@ -1,0 +1,19 @@
+#include "ui/loading_pop.h"
+
+#include "engine/core/world.h"
+#include "engine/log/log.h"
+
+namespace {
+constexpr int kGameScene = 1;
+}
+
+void LoadingPop::StartGame() {
+    PrefManager* store = pref ? pref.Get() : PrefManager::pref.Get();
+    if (store) {
+        store->LoadData();
+        store->CurrentMode = GameMode::Normal;
+    } else {
+        engine::log::Error("LoadingPop: there is no store to load the catalogue into");
+    }
+    world().LoadScene(kGameScene);
+}
