@@ -1,0 +1,27 @@
+// Text tables are content files an author edits by hand: any text must give
+// a table and errors, never a crash.
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "engine/core/content_error.h"
+#include "progress/text_table.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    std::string text(reinterpret_cast<const char*>(data), size);
+    nlohmann::json json = nlohmann::json::parse(text, nullptr, false);
+    if (json.is_discarded()) return 0;
+    std::vector<engine::ContentError> errors;
+    ListMapLanguage table = ParseTextTable(json, "fuzz.json", errors);
+    // Every row that made it in must answer lookups and every column.
+    for (const MapLanguage& row : table.ListMap) {
+        if (table.Find(row.Level) == nullptr) __builtin_trap();
+        for (int lang = -1; lang <= 12; ++lang) (void)row.Column(lang);
+    }
+    (void)table.Find("");
+    for (const auto& e : errors) (void)e.ToString();
+    return 0;
+}
