@@ -5,6 +5,7 @@
 #include "engine/core/component_registry.h"
 #include "engine/physics/physics_registry.h"
 #include "engine/render/render_registry.h"
+#include "engine/ui/ui_registry.h"
 #include "level/level_components.h"
 #include "progress/progress_components.h"
 #include "sdk/services/register_services.h"
@@ -17,6 +18,8 @@ void RegisterAllComponents(engine::ComponentRegistry& registry) {
     engine::RegisterRenderComponents(registry);
     engine::RegisterAudioComponents(registry);
     engine::RegisterAnimationComponents(registry);
+    engine::RegisterDestructibleComponents(registry);
+    engine::ui::RegisterUiComponents(registry);
     RegisterLevelComponents(registry);
     RegisterProgressComponents(registry);
     RegisterServicesComponents(registry);

@@ -14,6 +14,8 @@
 #include "engine/core/template_library.h"
 #include "engine/core/world.h"
 #include "engine/input/input.h"
+#include "engine/text/text_system.h"
+#include "engine/ui/ui_input.h"
 #include "engine/log/log.h"
 #include "engine/physics/physics_world.h"
 #include "engine/render/renderer.h"
@@ -37,6 +39,9 @@ std::unique_ptr<Game> Game::Create(const GameSettings& settings, std::vector<eng
     engine::World& world = *game->worldPtr;
     // Input first: everything after it in a frame sees this frame's pointer.
     world.AddSubsystem<engine::Input>();
+    // UI taps read this frame's pointer, so the UI input comes right after it.
+    engine::ui::UiInputOf(world);
+    engine::Fonts(world);
     engine::PhysicsSettings physics =
         engine::LoadPhysicsSettings(settings.contentRoot / "physics.json", errors);
     world.AddSubsystem<engine::PhysicsWorld>(physics);

@@ -18,6 +18,8 @@
 #include "engine/input/script.h"
 #include "engine/log/log.h"
 #include "engine/render/renderer.h"
+#include "engine/ui/selectable.h"
+#include "engine/ui/selectable.h"
 
 namespace rubout::app {
 namespace {
@@ -56,6 +58,14 @@ int RunHeadless(Game& game, const Options& options, std::optional<engine::Script
     bool screenshotsOk = true;
     runner.SetScreenshotHook(
         [&](const std::filesystem::path& file) { screenshotsOk &= SaveScreenshot(game, file); });
+    // A scripted tap presses the button (or toggle, slider...) on that object,
+    // as a finger would; an object with nothing to tap fails the step.
+    runner.SetTapHook([](engine::GameObject& object) {
+        auto* widget = object.GetComponent<engine::ui::Selectable>();
+        if (!widget || !widget->IsInteractable()) return false;
+        widget->Tap();
+        return true;
+    });
     if (script) runner.SetScript(std::move(*script));
     runner.SetFrameLimit(options.frames);
     runner.SetStopRequest([&stop] { return stop.Requested(); });

@@ -6,6 +6,7 @@
 #include "level/change_things.h"
 #include "level/collider_fixing.h"
 #include "level/obj_scaler.h"
+#include "level/scaler_ui.h"
 #include "level/try_get_texture.h"
 
 void RegisterLevelComponents(engine::ComponentRegistry& registry) {
@@ -15,6 +16,11 @@ void RegisterLevelComponents(engine::ComponentRegistry& registry) {
         .Field("baseHeight", &ObjScaler::baseHeight)
         .Field("ratio", &ObjScaler::ratio)
         .Field("currentScale", &ObjScaler::currentScale);
+    registry.Register<ScalerUI>("ScalerUI")
+        .Field("baseWidth", &ScalerUI::baseWidth)
+        .Field("baseHeight", &ScalerUI::baseHeight)
+        .Field("ratio", &ScalerUI::ratio)
+        .Field("scaler", &ScalerUI::scaler);
     registry.Register<ColliderFixing>("ColliderFixing")
         .Field("box", &ColliderFixing::box)
         .Field("parent", &ColliderFixing::parent);

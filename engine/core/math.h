@@ -67,6 +67,10 @@ struct Affine2 {
     constexpr Vec2 Apply(Vec2 p) const { return {a * p.x + c * p.y + tx, b * p.x + d * p.y + ty}; }
     constexpr Vec2 ApplyVector(Vec2 v) const { return {a * v.x + c * v.y, b * v.x + d * v.y}; }
     constexpr float Determinant() const { return a * d - b * c; }
+    // False for a map that flattens the plane (an object scaled to 0).
+    constexpr bool Invertible() const { return Determinant() != 0; }
+    // The inverse map; the identity when there is none (check Invertible
+    // first where a flattened object must not be treated as unscaled).
     Affine2 Inverse() const {
         float det = Determinant();
         if (det == 0) return {};

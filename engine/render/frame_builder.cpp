@@ -31,6 +31,7 @@ void FrameBuilder::Begin(const Bounds2& viewBounds, float ppu, uint64_t frameNum
     view = viewBounds;
     pixelsPerUnit = ppu;
     frame = frameNumber;
+    overlay = false;
     textures = &cache;
     white = cache.White();
     vertices.clear();
@@ -39,6 +40,12 @@ void FrameBuilder::Begin(const Bounds2& viewBounds, float ppu, uint64_t frameNum
     pendingMasks.clear();
     masksDrawn = 0;
     culled = 0;
+}
+
+void FrameBuilder::BeginOverlay(Vec2 outputSize) {
+    view = {{0, 0}, outputSize};
+    pixelsPerUnit = 1;
+    overlay = true;
 }
 
 uint32_t FrameBuilder::TextureFor(const Sprite& sprite, float screenPixels) {
@@ -64,11 +71,13 @@ bool FrameBuilder::OffScreen(const Vec2 c[4]) const {
 void FrameBuilder::Batch(uint32_t texture, bool mask, bool clipped, MaskInteraction interaction,
                          size_t addIndices) {
     if (batches.empty() || batches.back().texture != texture || batches.back().mask != mask ||
-        batches.back().clipped != clipped || batches.back().interaction != interaction) {
+        batches.back().clipped != clipped || batches.back().interaction != interaction ||
+        batches.back().overlay != overlay) {
         DrawBatch b;
         b.texture = texture;
         b.mask = mask;
         b.clipped = clipped;
+        b.overlay = overlay;
         b.interaction = interaction;
         b.firstIndex = static_cast<uint32_t>(indices.size());
         batches.push_back(b);
@@ -164,12 +173,17 @@ void FrameBuilder::AddQuad(uint32_t texture, const Vec2 corners[4], const Vec2 u
 }
 
 Vertex* FrameBuilder::AddTriangles(size_t vertexCount, std::span<const uint32_t> list) {
+    Vertex* first = AddTriangles(0, vertexCount, list);
+    // UVs at the texel centre of the white texture; the caller sets the rest.
+    for (size_t i = 0; i < vertexCount; ++i) first[i].u = first[i].v = 0.5f;
+    return first;
+}
+
+Vertex* FrameBuilder::AddTriangles(uint32_t texture, size_t vertexCount, std::span<const uint32_t> list) {
     auto base = static_cast<uint32_t>(vertices.size());
-    Batch(white, false, false, MaskInteraction::None, list.size());
+    Batch(texture ? texture : white, false, false, MaskInteraction::None, list.size());
     for (uint32_t i : list) indices.push_back(base + i);
     vertices.resize(vertices.size() + vertexCount);
-    // UVs at the texel centre of the white texture; the caller sets the rest.
-    for (size_t i = base; i < vertices.size(); ++i) vertices[i].u = vertices[i].v = 0.5f;
     return vertices.data() + base;
 }
 

@@ -29,6 +29,7 @@ struct DrawBatch {
     uint32_t texture = 0;
     bool mask = false;     // writes the stencil, not colour
     bool clipped = false;  // a mask drawn only inside the stencil's redrawn box
+    bool overlay = false;  // drawn in output pixels, after the world
     MaskInteraction interaction = MaskInteraction::None;
     uint32_t firstIndex = 0;
     uint32_t indexCount = 0;
@@ -52,6 +53,11 @@ public:
     // Starts a frame seen through `view` (world units) at `pixelsPerUnit`.
     void Begin(const Bounds2& view, float pixelsPerUnit, uint64_t frame, TextureCache& textures);
 
+    // Switches to the overlay pass: from here on positions are output
+    // pixels (origin bottom left, y up), one pixel a unit, culled against
+    // the output. Everything added after this draws over the world.
+    void BeginOverlay(Vec2 outputSize);
+
     const Bounds2& View() const { return view; }
     float PixelsPerUnit() const { return pixelsPerUnit; }
 
@@ -70,6 +76,8 @@ public:
     // Room for `vertexCount` vertices joined by `indices` (relative to the
     // first of them), to be filled by the caller; untextured.
     Vertex* AddTriangles(size_t vertexCount, std::span<const uint32_t> indices);
+    // The same with a texture (0: plain colour); the caller sets the UVs too.
+    Vertex* AddTriangles(uint32_t texture, size_t vertexCount, std::span<const uint32_t> indices);
     // The texture for a sprite at this on-screen size (0 when it cannot be drawn).
     uint32_t TextureFor(const Sprite& sprite, float screenPixels);
 
@@ -98,6 +106,7 @@ private:
     Bounds2 view;
     float pixelsPerUnit = 1;
     uint64_t frame = 0;
+    bool overlay = false;
     TextureCache* textures = nullptr;
     uint32_t white = 0;
     std::vector<Vertex> vertices;

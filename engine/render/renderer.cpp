@@ -15,6 +15,7 @@
 #include "engine/render/frame_builder.h"
 #include "engine/render/gl_api.h"
 #include "engine/render/gpu_programs.h"
+#include "engine/render/overlay_drawable.h"
 #include "engine/render/render_target.h"
 #include "engine/render/sprite_mask.h"
 #include "engine/render/stencil_cache.h"
@@ -248,6 +249,12 @@ void Renderer::Unregister(Camera& c) {
     c.slot = -1;
 }
 
+void Renderer::Register(OverlayDrawable& o) {
+    if (o.serial == 0) o.serial = nextSerial++;
+    AddSlot(overlays, o);
+}
+void Renderer::Unregister(OverlayDrawable& o) { RemoveSlot(overlays, o); }
+
 Camera* Renderer::MainCamera(World& world) {
     if (!adopted) AdoptExisting(world);
     Camera* first = nullptr;
@@ -277,6 +284,8 @@ void Renderer::AdoptExisting(World& world) {
                 Register(*m);
             else if (auto* cam = dynamic_cast<Camera*>(c))
                 Register(*cam);
+            else if (auto* overlay = dynamic_cast<OverlayDrawable*>(c))
+                Register(*overlay);
         }
         for (size_t i = o->ChildCount(); i-- > 0;) stack.push_back(o->Child(i));
     }
@@ -339,66 +348,87 @@ void Renderer::Draw(World& world) {
     gl.ColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
     gl.StencilMask(0xFF);
     gl.ClearStencil(0);
+    Vec2 size = OutputSize();
+    FrameBuilder& frame = gpu->frame;
+    PixelRect region;
     if (!camera) {
         gl.ClearColor(0, 0, 0, 1);
         gl.Clear(GL_COLOR_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
         gpu->stencil.Invalidate();
         if (!warnedNoCamera) log::Warning("renderer: there is no active camera; nothing is drawn");
         warnedNoCamera = true;
-        return;
+        if (overlays.empty()) return;
+        // Only the overlays: the world pass is empty and shows nothing.
+        frame.Begin({{0, 0}, size}, 1, world.clock().FrameCount(), gpu->textures);
+        frame.FinishMasks({}, {});
+    } else {
+        warnedNoCamera = false;
+        float ppu = size.y / (2 * std::max(camera->orthographicSize, 1e-4f));
+        frame.Begin(camera->ViewBounds(size), ppu, world.clock().FrameCount(), gpu->textures);
+
+        for (SpriteMask* m : masks)
+            if (const Sprite* s = m->GetSprite())
+                frame.AddMask(*s, m->transform().LocalToWorld(), m->alphaCutoff);
+        if (!options.reuseStencil) gpu->stencil.Invalidate();
+        StencilCache::Plan plan = gpu->stencil.Update(frame.Masks(), frame.View(), ppu, size);
+        frame.FinishMasks(plan.inRegion, plan.whole);
+        region = plan.region;
+
+        Color bg = camera->backgroundColor;
+        gl.ClearColor(bg.r, bg.g, bg.b, bg.a);
+        gl.Clear(GL_COLOR_BUFFER_BIT | (plan.clearAll ? GL_STENCIL_BUFFER_BIT : 0));
+        if (plan.clearRegion) {
+            gl.Enable(GL_SCISSOR_TEST);
+            gl.Scissor(plan.region.x, plan.region.y, plan.region.width, plan.region.height);
+            gl.Clear(GL_STENCIL_BUFFER_BIT);
+            gl.Disable(GL_SCISSOR_TEST);
+        }
+
+        sortScratch.clear();
+        for (Drawable* d : drawables) {
+            if (d->layerIndex < 0) ResolveLayer(*d);
+            sortScratch.push_back({d->layerIndex, d->sortingOrder, d->serial, d});
+        }
+        std::sort(sortScratch.begin(), sortScratch.end(), [](const SortEntry& a, const SortEntry& b) {
+            if (a.layer != b.layer) return a.layer < b.layer;
+            if (a.order != b.order) return a.order < b.order;
+            return a.serial < b.serial;
+        });
+        for (const SortEntry& e : sortScratch)
+            world.Guard(e.drawable, "Draw", [&] { e.drawable->Draw(frame); });
+        stats.drawables = sortScratch.size();
     }
-    warnedNoCamera = false;
-
-    Vec2 size = OutputSize();
-    FrameBuilder& frame = gpu->frame;
-    float ppu = size.y / (2 * std::max(camera->orthographicSize, 1e-4f));
-    frame.Begin(camera->ViewBounds(size), ppu, world.clock().FrameCount(), gpu->textures);
-
-    for (SpriteMask* m : masks)
-        if (const Sprite* s = m->GetSprite())
-            frame.AddMask(*s, m->transform().LocalToWorld(), m->alphaCutoff);
-    if (!options.reuseStencil) gpu->stencil.Invalidate();
-    StencilCache::Plan plan = gpu->stencil.Update(frame.Masks(), frame.View(), ppu, size);
-    frame.FinishMasks(plan.inRegion, plan.whole);
-
-    Color bg = camera->backgroundColor;
-    gl.ClearColor(bg.r, bg.g, bg.b, bg.a);
-    gl.Clear(GL_COLOR_BUFFER_BIT | (plan.clearAll ? GL_STENCIL_BUFFER_BIT : 0));
-    if (plan.clearRegion) {
-        gl.Enable(GL_SCISSOR_TEST);
-        gl.Scissor(plan.region.x, plan.region.y, plan.region.width, plan.region.height);
-        gl.Clear(GL_STENCIL_BUFFER_BIT);
-        gl.Disable(GL_SCISSOR_TEST);
-    }
-
-    sortScratch.clear();
-    for (Drawable* d : drawables) {
-        if (d->layerIndex < 0) ResolveLayer(*d);
-        sortScratch.push_back({d->layerIndex, d->sortingOrder, d->serial, d});
-    }
-    std::sort(sortScratch.begin(), sortScratch.end(), [](const SortEntry& a, const SortEntry& b) {
-        if (a.layer != b.layer) return a.layer < b.layer;
-        if (a.order != b.order) return a.order < b.order;
-        return a.serial < b.serial;
-    });
-    for (const SortEntry& e : sortScratch) world.Guard(e.drawable, "Draw", [&] { e.drawable->Draw(frame); });
+    // The world's view, read before the overlay pass replaces it.
+    Bounds2 view = frame.View();
+    DrawOverlays(world, frame, size);
 
     stats.masks = frame.MaskCount();
     stats.masksDrawn = frame.MasksDrawn();
-    stats.drawables = sortScratch.size();
     stats.culled = frame.CulledCount();
     stats.vertices = frame.Vertices().size();
 
-    Bounds2 view = frame.View();
     Vec2 half = view.Size() * 0.5f, centre = view.Center();
     for (const GpuProgram* p : {&gpu->programs.sprite, &gpu->programs.mask}) {
         gl.UseProgram(p->id);
         gl.Uniform4f(p->view, 1 / half.x, 1 / half.y, -centre.x / half.x, -centre.y / half.y);
     }
-    SubmitBatches(plan.region);
+    SubmitBatches(region, size);
 }
 
-void Renderer::SubmitBatches(const PixelRect& region) {
+void Renderer::DrawOverlays(World& world, FrameBuilder& frame, Vec2 size) {
+    frame.BeginOverlay(size);
+    overlayScratch.clear();
+    for (OverlayDrawable* o : overlays) overlayScratch.push_back({o->sortingOrder, o->serial, o});
+    std::sort(overlayScratch.begin(), overlayScratch.end(), [](const OverlayEntry& a, const OverlayEntry& b) {
+        if (a.order != b.order) return a.order < b.order;
+        return a.serial < b.serial;
+    });
+    for (const OverlayEntry& e : overlayScratch)
+        world.Guard(e.overlay, "DrawOverlay", [&] { e.overlay->DrawOverlay(frame, size); });
+    stats.overlays = overlayScratch.size();
+}
+
+void Renderer::SubmitBatches(const PixelRect& region, Vec2 size) {
     GlApi& gl = gpu->gl;
     FrameBuilder& frame = gpu->frame;
     if (frame.Batches().empty()) return;
@@ -428,6 +458,7 @@ void Renderer::SubmitBatches(const PixelRect& region) {
     Mode mode = Mode::Unset;
     uint32_t texture = UINT32_MAX;
     bool scissor = false;
+    bool overlayView = false;
     for (const DrawBatch& b : frame.Batches()) {
         if (b.clipped != scissor) {
             scissor = b.clipped;
@@ -465,6 +496,14 @@ void Renderer::SubmitBatches(const PixelRect& region) {
                 }
             }
             mode = want;
+        }
+        if (b.overlay && !overlayView) {
+            // Output pixels, origin bottom left, to clip space. Overlay
+            // batches come last and are never masks, so the sprite program
+            // is the one in use and the world's view is not needed again.
+            overlayView = true;
+            gl.Uniform4f(gpu->programs.sprite.view, 2 / std::max(size.x, 1.0f), 2 / std::max(size.y, 1.0f),
+                         -1, -1);
         }
         if (b.texture != texture) {
             gl.BindTexture(GL_TEXTURE_2D, b.texture);

@@ -12,7 +12,9 @@
 // masks into the stencil in one batch (only what changed since the last
 // frame: see StencilCache), then draw every active drawable sorted
 // by sorting layer, sorting order and registration order, each batch of
-// consecutive items sharing a texture and mask state in one draw call.
+// consecutive items sharing a texture and mask state in one draw call; then
+// the overlays (UI canvases) on top of it all, in output pixels, through the
+// same batches.
 #include <cstdint>
 #include <filesystem>
 #include <functional>
@@ -27,12 +29,15 @@
 #include "engine/render/render_options.h"
 #include "engine/render/sorting_layers.h"
 #include "engine/render/sprite_cache.h"
+#include "engine/render/text_input_event.h"
 #include "engine/render/texture_cache.h"
 
 namespace engine {
 
 class Camera;
 class Drawable;
+class FrameBuilder;
+class OverlayDrawable;
 struct PixelRect;
 class SpriteMask;
 class World;
@@ -44,6 +49,7 @@ struct FrameStats {
     size_t masks = 0;       // masks on screen
     size_t masksDrawn = 0;  // of them, drawn into the stencil this frame (the rest were there already)
     size_t drawables = 0;   // drawables drawn
+    size_t overlays = 0;    // overlays drawn
     size_t culled = 0;      // quads left out as off screen
     size_t vertices = 0;
 };
@@ -88,6 +94,10 @@ public:
     // onBackground. Returns true when the window was asked to close.
     bool PollEvents(World& world);
     std::function<void(bool background)> onBackground;
+    // Typed text, backspace and enter, while the platform's text input is on.
+    std::function<void(const TextInputEvent&)> onTextInput;
+    // Turns the platform's text input (and on phones its keyboard) on or off.
+    void SetTextInput(bool active);
     void SetScreenshotFolder(std::filesystem::path folder) { options.screenshotFolder = std::move(folder); }
 
     // The components keep these lists while they are active and enabled.
@@ -97,9 +107,12 @@ public:
     void Unregister(SpriteMask& mask);
     void Register(Camera& camera);
     void Unregister(Camera& camera);
+    void Register(OverlayDrawable& overlay);
+    void Unregister(OverlayDrawable& overlay);
     Camera* MainCamera(World& world);
     size_t DrawableCount() const { return drawables.size(); }
     size_t MaskCount() const { return masks.size(); }
+    size_t OverlayCount() const { return overlays.size(); }
 
 private:
     struct Gpu;
@@ -108,6 +121,11 @@ private:
         int order;
         uint64_t serial;
         Drawable* drawable;
+    };
+    struct OverlayEntry {
+        int order;
+        uint64_t serial;
+        OverlayDrawable* overlay;
     };
 
     template <class T>
@@ -119,7 +137,8 @@ private:
     void AdoptExisting(World& world);
     void ResolveLayer(Drawable& drawable);
     void Draw(World& world);
-    void SubmitBatches(const PixelRect& region);
+    void DrawOverlays(World& world, FrameBuilder& frame, Vec2 size);
+    void SubmitBatches(const PixelRect& region, Vec2 size);
     void UpdateOutputSize(World& world);
     Vec2 DrawableSize() const;
     Vec2 WindowToOutput(float x, float y) const;
@@ -141,6 +160,8 @@ private:
     std::vector<SpriteMask*> masks;
     std::vector<Camera*> cameras;  // in registration order: "the first camera" is this order
     std::vector<SortEntry> sortScratch;
+    std::vector<OverlayDrawable*> overlays;
+    std::vector<OverlayEntry> overlayScratch;
     uint64_t nextSerial = 1;
     bool adopted = false;
     bool warnedNoCamera = false;

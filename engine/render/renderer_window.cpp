@@ -53,6 +53,14 @@ void Renderer::SetBackground(bool background) {
     if (onBackground) onBackground(background);
 }
 
+void Renderer::SetTextInput(bool active) {
+    if (!sdlVideo) return;
+    if (active)
+        SDL_StartTextInput();
+    else
+        SDL_StopTextInput();
+}
+
 bool Renderer::PollEvents(World& world) {
     if (!sdlVideo) return false;
     Input* input = world.GetSubsystem<Input>();
@@ -114,6 +122,14 @@ bool Renderer::PollEvents(World& world) {
             case SDL_KEYDOWN:
                 if (e.key.keysym.sym == SDLK_F12 && !e.key.repeat)
                     SaveScreenshot(options.screenshotFolder / ScreenshotName());
+                else if (onTextInput && e.key.keysym.sym == SDLK_BACKSPACE)
+                    onTextInput(TextInputEvent{TextInputKind::Backspace, {}});
+                else if (onTextInput && !e.key.repeat &&
+                         (e.key.keysym.sym == SDLK_RETURN || e.key.keysym.sym == SDLK_KP_ENTER))
+                    onTextInput(TextInputEvent{TextInputKind::Submit, {}});
+                break;
+            case SDL_TEXTINPUT:
+                if (onTextInput) onTextInput(TextInputEvent{TextInputKind::Text, e.text.text});
                 break;
             default:
                 break;

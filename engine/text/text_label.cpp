@@ -1,0 +1,90 @@
+#include "engine/text/text_label.h"
+
+#include <algorithm>
+#include <cstring>
+#include <string_view>
+
+#include "engine/log/log.h"
+#include "engine/text/text_raster.h"
+#include "engine/text/text_system.h"
+
+namespace engine {
+namespace {
+
+// Between the text and the outline, so filtering never bleeds one into the other.
+constexpr int kGap = 2;
+// Past these a label is a mistake (a whole table in one line, a size typed
+// wrong), not something to spend seconds and megabytes drawing.
+constexpr int kMaxPixelSize = 1024;
+constexpr int kMaxOutline = 32;
+constexpr int kMaxSide = 8192;
+
+}  // namespace
+
+bool TextLabel::Same(const TextRequest& r) const {
+    return pixelSize == r.pixelSize && wrapWidth == r.wrapWidth && alignment == r.alignment &&
+           language == r.language && lineSpacing == r.lineSpacing && outline == r.outline && text == r.text &&
+           font == r.font;
+}
+
+bool TextLabel::Update(TextSystem& system, const TextRequest& r) {
+    if (Same(r)) return false;
+    text.assign(r.text);
+    font.assign(r.font);
+    pixelSize = r.pixelSize;
+    wrapWidth = r.wrapWidth;
+    alignment = r.alignment;
+    language = r.language;
+    lineSpacing = r.lineSpacing;
+    outline = r.outline;
+    ++draws;
+    int radius = std::clamp(outline, 0, kMaxOutline);
+
+    TextStyle style;
+    style.pixelSize = std::clamp(pixelSize, 1, kMaxPixelSize);
+    style.wrapWidth = wrapWidth;
+    style.alignment = alignment;
+    style.language = language;
+    style.lineSpacing = lineSpacing;
+    layout = LayoutText(system.Library(), system.Asset(font), text, style);
+
+    fill = outlineRect = {};
+    if (layout.lines.empty() || layout.width <= 0) {
+        image.Assign(Image{});
+        return true;
+    }
+    // Glyphs may reach a little past their advance; the outline further.
+    pad = radius + 2;
+    float across = layout.width + 2.0f * pad;
+    if (radius > 0) across = across * 2 + kGap;
+    if (across > kMaxSide || layout.height + 2.0f * pad > kMaxSide) {
+        log::Warning("text: a label of {:.0f} x {:.0f} pixels is too large to draw (\"{}\")", layout.width,
+                     layout.height, std::string_view(text).substr(0, 40));
+        image.Assign(Image{});
+        return true;
+    }
+    Image ink;
+    RasterizeText(layout, text, pad, ink);
+    fill = {0, 0, ink.width, ink.height};
+    if (radius == 0) {
+        image.Assign(std::move(ink));
+        return true;
+    }
+    Image grown;
+    GrowOutline(ink, static_cast<float>(radius), grown);
+    Image both;
+    both.width = ink.width * 2 + kGap;
+    both.height = ink.height;
+    both.rgba.assign(static_cast<size_t>(both.width) * static_cast<size_t>(both.height) * 4, 0);
+    size_t row = static_cast<size_t>(ink.width) * 4, wide = static_cast<size_t>(both.width) * 4;
+    for (int y = 0; y < ink.height; ++y) {
+        std::memcpy(&both.rgba[static_cast<size_t>(y) * wide], &ink.rgba[static_cast<size_t>(y) * row], row);
+        std::memcpy(&both.rgba[static_cast<size_t>(y) * wide + row + kGap * 4],
+                    &grown.rgba[static_cast<size_t>(y) * row], row);
+    }
+    outlineRect = {ink.width + kGap, 0, ink.width, ink.height};
+    image.Assign(std::move(both));
+    return true;
+}
+
+}  // namespace engine

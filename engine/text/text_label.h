@@ -1,0 +1,66 @@
+#pragma once
+// One label's pixels: laid out and drawn into a changing image only when
+// what it shows changes (text, font, size, wrap width, alignment, language,
+// outline); a colour change costs nothing, as colour is applied when drawn.
+//
+// The image holds the text on its left and, when there is an outline, the
+// outline on its right, so both draw from one texture in one batch.
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "engine/render/dynamic_image.h"
+#include "engine/text/text_layout.h"
+
+namespace engine {
+
+class TextSystem;
+
+struct TextRequest {
+    std::string_view text;
+    std::string_view font;  // a font asset's content path; "" for the built-in chain
+    int pixelSize = 32;
+    float wrapWidth = 0;  // pixels; 0 or less: no wrapping
+    TextAlignment alignment = TextAlignment::UpperLeft;
+    TextLanguage language = TextLanguage::Auto;
+    float lineSpacing = 1;
+    int outline = 0;  // outline radius in pixels; 0 for none
+};
+
+class TextLabel {
+  public:
+    // Lays out and draws again when the request differs from the last one.
+    // True when it did.
+    bool Update(TextSystem& system, const TextRequest& request);
+
+    DynamicImage& Pixels() { return image; }
+    const TextLayout& Layout() const { return layout; }
+    // Where the text and the outline lie in the image (the outline's is
+    // empty without one). The block's top-left corner is Padding() pixels
+    // in from each one's top-left corner.
+    ImageRect FillRect() const { return fill; }
+    ImageRect OutlineRect() const { return outlineRect; }
+    int Padding() const { return pad; }
+    bool Empty() const { return fill.Empty(); }
+    // How many times it has been laid out and drawn.
+    uint64_t DrawCount() const { return draws; }
+
+  private:
+    bool Same(const TextRequest& r) const;
+
+    std::string text, font;
+    int pixelSize = -1;
+    float wrapWidth = 0;
+    TextAlignment alignment = TextAlignment::UpperLeft;
+    TextLanguage language = TextLanguage::Auto;
+    float lineSpacing = 1;
+    int outline = 0;
+
+    TextLayout layout;
+    DynamicImage image;
+    ImageRect fill, outlineRect;
+    int pad = 0;
+    uint64_t draws = 0;
+};
+
+}  // namespace engine
