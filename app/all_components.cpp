@@ -18,7 +18,6 @@ void RegisterAllComponents(engine::ComponentRegistry& registry) {
     engine::RegisterRenderComponents(registry);
     engine::RegisterAudioComponents(registry);
     engine::RegisterAnimationComponents(registry);
-    engine::RegisterDestructibleComponents(registry);
     engine::ui::RegisterUiComponents(registry);
     RegisterLevelComponents(registry);
     RegisterProgressComponents(registry);
