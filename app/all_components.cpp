@@ -3,6 +3,7 @@
 #include "engine/anim/register_animation.h"
 #include "engine/audio/audio_components.h"
 #include "engine/core/component_registry.h"
+#include "engine/destructible/destructible_registry.h"
 #include "engine/physics/physics_registry.h"
 #include "engine/render/render_registry.h"
 #include "engine/ui/ui_registry.h"
@@ -18,6 +19,7 @@ void RegisterAllComponents(engine::ComponentRegistry& registry) {
     engine::RegisterRenderComponents(registry);
     engine::RegisterAudioComponents(registry);
     engine::RegisterAnimationComponents(registry);
+    engine::RegisterDestructibleComponents(registry);
     engine::ui::RegisterUiComponents(registry);
     RegisterLevelComponents(registry);
     RegisterProgressComponents(registry);

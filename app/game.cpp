@@ -13,6 +13,7 @@
 #include "engine/core/template.h"
 #include "engine/core/template_library.h"
 #include "engine/core/world.h"
+#include "engine/destructible/destructible_system.h"
 #include "engine/input/input.h"
 #include "engine/text/text_system.h"
 #include "engine/ui/ui_input.h"
@@ -84,6 +85,8 @@ std::unique_ptr<Game> Game::Create(const GameSettings& settings, std::vector<eng
     game->registryPtr = std::make_unique<engine::ComponentRegistry>();
     RegisterAllComponents(*game->registryPtr);
     game->registryPtr->InstallTypeNames(world);
+    // Cut pieces keep the game's own components, not only the kit's.
+    engine::DestructibleSystem::Of(world).SetRegistry(game->registryPtr.get());
 
     game->templatesPtr = std::make_unique<engine::TemplateLibrary>(*game->registryPtr, settings.contentRoot);
     engine::TemplateLibrary& templates = *game->templatesPtr;

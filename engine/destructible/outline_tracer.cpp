@@ -1,0 +1,184 @@
+#include "engine/destructible/outline_tracer.h"
+
+#include <algorithm>
+#include <limits>
+
+namespace engine {
+namespace {
+
+// Walking direction, which is also the side of the opaque pixel on the walker's
+// left: 0 east along a bottom edge, 1 north along a right edge, 2 west along
+// a top edge, 3 south along a left edge.
+constexpr int kAheadX[4] = {1, 0, -1, 0};
+constexpr int kAheadY[4] = {0, 1, 0, -1};
+// The neighbour across each side (the walker's right).
+constexpr int kAcrossX[4] = {0, 1, 0, -1};
+constexpr int kAcrossY[4] = {-1, 0, 1, 0};
+
+LatticePoint Midpoint(int x, int y, int side) {
+    switch (side) {
+        case 0: return {2 * x + 1, 2 * y};
+        case 1: return {2 * x + 2, 2 * y + 1};
+        case 2: return {2 * x + 1, 2 * y + 2};
+        default: return {2 * x, 2 * y + 1};
+    }
+}
+
+// Whether a run coordinate of the same parity as `from` lies in both ranges.
+bool RunMeetsRange(int32_t from, int32_t to, int32_t lo, int32_t hi) {
+    int32_t a = std::max(std::min(from, to), lo);
+    int32_t b = std::min(std::max(from, to), hi);
+    if (a > b) return false;
+    if (((a - from) & 1) != 0) ++a;
+    return a <= b;
+}
+
+}  // namespace
+
+bool Outline::PassesThrough(const PixelBox& box) const {
+    if (box.Empty() || points.empty()) return false;
+    const int32_t bx0 = 2 * box.x0, by0 = 2 * box.y0, bx1 = 2 * box.x1, by1 = 2 * box.y1;
+    if (maxX < bx0 || minX > bx1 || maxY < by0 || minY > by1) return false;
+    const size_t n = points.size();
+    for (size_t i = 0; i < n; ++i) {
+        LatticePoint a = points[i], b = points[(i + 1) % n];
+        if (a.x >= bx0 && a.x <= bx1 && a.y >= by0 && a.y <= by1) return true;
+        // A straight run has a midpoint every two units; a corner cut has none
+        // between its ends.
+        if (a.y == b.y && a.x != b.x) {
+            if (a.y >= by0 && a.y <= by1 && RunMeetsRange(a.x, b.x, bx0, bx1)) return true;
+        } else if (a.x == b.x && a.y != b.y) {
+            if (a.x >= bx0 && a.x <= bx1 && RunMeetsRange(a.y, b.y, by0, by1)) return true;
+        }
+    }
+    return false;
+}
+
+bool Outline::Encloses(int pixelX, int pixelY) const {
+    // The centre of a pixel never lies on an outline: straight runs sit on
+    // even lines of the doubled lattice, corner cuts on lines x + y odd.
+    const int64_t tx = 2 * int64_t{pixelX} + 1, ty = 2 * int64_t{pixelY} + 1;
+    if (tx < minX || tx > maxX || ty < minY || ty > maxY) return false;
+    bool inside = false;
+    const size_t n = points.size();
+    for (size_t i = 0, j = n - 1; i < n; j = i++) {
+        const LatticePoint a = points[j], b = points[i];
+        if ((a.y > ty) == (b.y > ty)) continue;
+        const int64_t dy = int64_t{b.y} - a.y;
+        const int64_t lhs = (tx - a.x) * dy, rhs = (ty - a.y) * (int64_t{b.x} - a.x);
+        if (dy > 0 ? lhs < rhs : lhs > rhs) inside = !inside;
+    }
+    return inside;
+}
+
+std::vector<Vec2> Outline::PixelPoints() const {
+    std::vector<Vec2> out;
+    out.reserve(points.size());
+    for (LatticePoint p : points) out.push_back({static_cast<float>(p.x) * 0.5f, static_cast<float>(p.y) * 0.5f});
+    return out;
+}
+
+void OutlineTracer::BeginPass(const AlphaBitmap& source, uint8_t alphaThreshold) {
+    bitmap = &source;
+    threshold = std::max<uint8_t>(alphaThreshold, 1);
+    if (source.Width() != width || source.Height() != height) {
+        width = source.Width();
+        height = source.Height();
+        marks.assign(static_cast<size_t>(width) * static_cast<size_t>(height), 0);
+        marked.clear();
+    }
+    for (uint32_t i : marked) marks[i] = 0;
+    marked.clear();
+}
+
+bool OutlineTracer::Visited(int x, int y, int side) const {
+    return (marks[static_cast<size_t>(y) * static_cast<size_t>(width) + static_cast<size_t>(x)] & (1u << side)) != 0;
+}
+
+void OutlineTracer::Visit(int x, int y, int side) {
+    const uint32_t i = static_cast<uint32_t>(y) * static_cast<uint32_t>(width) + static_cast<uint32_t>(x);
+    if (marks[i] == 0) marked.push_back(i);
+    marks[i] = static_cast<uint8_t>(marks[i] | (1u << side));
+}
+
+void OutlineTracer::TraceThrough(const PixelBox& box, std::vector<Outline>& out) {
+    if (!bitmap || width == 0) return;
+    // Edges with midpoints in the closed box belong to pixels up to one outside it.
+    PixelBox scan = box.Expanded(1).Intersect(bitmap->Bounds());
+    const int32_t bx0 = 2 * box.x0, by0 = 2 * box.y0, bx1 = 2 * box.x1, by1 = 2 * box.y1;
+    for (int y = scan.y0; y < scan.y1; ++y) {
+        const uint8_t* row = bitmap->Row(y);
+        for (int x = scan.x0; x < scan.x1; ++x) {
+            if (row[x] < threshold) continue;
+            for (int side = 0; side < 4; ++side) {
+                if (Opaque(x + kAcrossX[side], y + kAcrossY[side]) || Visited(x, y, side)) continue;
+                LatticePoint m = Midpoint(x, y, side);
+                if (m.x < bx0 || m.x > bx1 || m.y < by0 || m.y > by1) continue;
+                out.emplace_back();
+                Trace(x, y, side, out.back());
+            }
+        }
+    }
+}
+
+void OutlineTracer::Trace(int startX, int startY, int startSide, Outline& out) {
+    path.clear();
+    int x = startX, y = startY, side = startSide;
+    // Every boundary edge has one successor and one predecessor, so the walk
+    // comes back to where it began; the cap only guards against a broken bitmap.
+    const size_t cap = 4 * static_cast<size_t>(width) * static_cast<size_t>(height) + 4;
+    do {
+        Visit(x, y, side);
+        path.push_back({Midpoint(x, y, side), static_cast<uint8_t>(side)});
+        // Four-connected opaque pixels: with nothing ahead on the left the
+        // boundary turns left around this pixel, even when the pixel ahead on
+        // the right is opaque (that one only touches at a corner).
+        const int aheadX = x + kAheadX[side], aheadY = y + kAheadY[side];
+        if (!Opaque(aheadX, aheadY)) {
+            side = (side + 1) & 3;
+        } else if (Opaque(aheadX + kAcrossX[side], aheadY + kAcrossY[side])) {
+            x = aheadX + kAcrossX[side];
+            y = aheadY + kAcrossY[side];
+            side = (side + 3) & 3;
+        } else {
+            x = aheadX;
+            y = aheadY;
+        }
+    } while ((x != startX || y != startY || side != startSide) && path.size() < cap);
+
+    // Keep the ends of each straight run, starting at the beginning of one.
+    const size_t n = path.size();
+    size_t start = 0;
+    while (start < n && path[start].side == path[(start + n - 1) % n].side) ++start;
+    out.points.clear();
+    for (size_t k = 0; k < n; ++k) {
+        const Step& s = path[(start + k) % n];
+        const Step& before = path[(start + k + n - 1) % n];
+        const Step& after = path[(start + k + 1) % n];
+        if (s.side != before.side || s.side != after.side) out.points.push_back(s.mid);
+    }
+
+    out.seedX = startX;
+    out.seedY = startY;
+    out.minX = out.minY = std::numeric_limits<int32_t>::max();
+    out.maxX = out.maxY = std::numeric_limits<int32_t>::min();
+    double twice = 0, mx = 0, my = 0;
+    const size_t m = out.points.size();
+    for (size_t i = 0; i < m; ++i) {
+        const LatticePoint a = out.points[i], b = out.points[(i + 1) % m];
+        out.minX = std::min(out.minX, a.x);
+        out.minY = std::min(out.minY, a.y);
+        out.maxX = std::max(out.maxX, a.x);
+        out.maxY = std::max(out.maxY, a.y);
+        const double ax = a.x * 0.5, ay = a.y * 0.5, bx = b.x * 0.5, by = b.y * 0.5;
+        const double cross = ax * by - bx * ay;
+        twice += cross;
+        mx += (ax + bx) * cross;
+        my += (ay + by) * cross;
+    }
+    out.area = twice * 0.5;
+    out.momentX = mx / 6.0;
+    out.momentY = my / 6.0;
+}
+
+}  // namespace engine

@@ -1,0 +1,76 @@
+#pragma once
+// Marching squares over an alpha bitmap: the closed boundaries between
+// opaque pixels (alpha at or above a threshold) and the rest, each passing
+// through the midpoints of the pixel edges it follows.
+//
+// Opaque pixels are 4-connected: two that touch only at a corner belong to
+// different pieces (a corner is no joint a piece could hang from). Each
+// piece has exactly one outline running counter-clockwise around it; each
+// hole in it has one running clockwise.
+//
+// Points are in doubled pixel units (pixel corners are even numbers), so the
+// midpoints are exact. Only the first and last midpoint of each straight run
+// of edges are kept: the dropped ones lie on the segment between them.
+#include <cstdint>
+#include <vector>
+
+#include "engine/core/math.h"
+#include "engine/destructible/alpha_bitmap.h"
+#include "engine/destructible/pixel_box.h"
+
+namespace engine {
+
+struct LatticePoint {
+    int32_t x = 0, y = 0;
+    bool operator==(const LatticePoint&) const = default;
+};
+
+struct Outline {
+    uint32_t id = 0;                  // unique within the shape that owns it
+    std::vector<LatticePoint> points;  // doubled pixel units
+    int32_t minX = 0, minY = 0, maxX = 0, maxY = 0;  // bounds of the points, doubled units
+    double area = 0;                  // square pixels; negative for a hole
+    double momentX = 0, momentY = 0;  // first moments of that signed area, pixel units
+    int seedX = 0, seedY = 0;         // an opaque pixel this outline runs along
+
+    bool IsHole() const { return area < 0; }
+    // Whether an edge it follows has its midpoint inside the closed box
+    // (pixel corners, as the box's own numbers are).
+    bool PassesThrough(const PixelBox& box) const;
+    // Whether the pixel's centre lies inside the closed path.
+    bool Encloses(int pixelX, int pixelY) const;
+    // The points in pixel units.
+    std::vector<Vec2> PixelPoints() const;
+};
+
+// Reusable state of tracing: which edges a pass has already followed.
+class OutlineTracer {
+public:
+    // Starts a pass over a bitmap; edges are traced at most once a pass.
+    void BeginPass(const AlphaBitmap& bitmap, uint8_t threshold);
+    // Traces every outline not yet traced this pass that has an edge with its
+    // midpoint in the closed box, appending them to `out` (ids left 0).
+    void TraceThrough(const PixelBox& box, std::vector<Outline>& out);
+
+private:
+    bool Opaque(int x, int y) const { return bitmap->At(x, y) >= threshold; }
+    bool Visited(int x, int y, int side) const;
+    void Visit(int x, int y, int side);
+    void Trace(int x, int y, int side, Outline& out);
+
+    const AlphaBitmap* bitmap = nullptr;
+    uint8_t threshold = 128;
+    int width = 0, height = 0;
+    // Per pixel, four bits of followed sides; the pixels marked are listed
+    // so the next pass clears only them (a byte a pixel, cleared in the time
+    // the tracing took).
+    std::vector<uint8_t> marks;
+    std::vector<uint32_t> marked;
+    struct Step {
+        LatticePoint mid;
+        uint8_t side;
+    };
+    std::vector<Step> path;
+};
+
+}  // namespace engine

@@ -1,0 +1,324 @@
+#include "engine/destructible/sprite_shape.h"
+
+#include <algorithm>
+
+#include "engine/destructible/convex_decomposition.h"
+#include "engine/destructible/outline_simplify.h"
+
+namespace engine {
+namespace {
+
+// Pixels whose change can alter an edge: the corners of an edge see the
+// pixels one step beyond it.
+constexpr int kChangeReach = 2;
+
+}  // namespace
+
+SpriteShape::SpriteShape(AlphaBitmap source, ShapeSettings shapeSettings)
+    : bitmap(std::move(source)), settings(shapeSettings) {}
+
+void SpriteShape::MarkChanged(const PixelBox& box) {
+    PixelBox b = box.Intersect(bitmap.Bounds());
+    if (b.Empty()) return;
+    // Boxes that nearly touch are traced as one, so a stroke of overlapping
+    // stamps becomes a few boxes rather than one each.
+    for (bool merged = true; merged;) {
+        merged = false;
+        for (size_t i = 0; i < pending.size(); ++i) {
+            if (!pending[i].Overlaps(b.Expanded(2 * kChangeReach))) continue;
+            b = b.Union(pending[i]);
+            pending.erase(pending.begin() + static_cast<std::ptrdiff_t>(i));
+            merged = true;
+            break;
+        }
+    }
+    pending.push_back(b);
+}
+
+ShapeUpdate SpriteShape::Update() {
+    if (!traced) return RebuildAll();
+    if (pending.empty()) return {};
+    std::vector<PixelBox> boxes;
+    boxes.reserve(pending.size());
+    for (const PixelBox& p : pending) boxes.push_back(p.Expanded(kChangeReach).Intersect(bitmap.Bounds()));
+    pending.clear();
+
+    // Outlines that pass through no box are exactly as they were; the others
+    // are found again by tracing from the edges inside the boxes.
+    size_t kept = 0;
+    for (size_t i = 0; i < outlines.size(); ++i) {
+        bool touched = false;
+        for (const PixelBox& b : boxes) touched = touched || outlines[i].outline.PassesThrough(b);
+        if (touched) continue;
+        if (kept != i) outlines[kept] = std::move(outlines[i]);
+        ++kept;
+    }
+    outlines.resize(kept);
+
+    tracer.BeginPass(bitmap, Threshold());
+    std::vector<Outline> fresh;
+    for (const PixelBox& b : boxes) tracer.TraceThrough(b, fresh);
+    std::vector<size_t> freshIndices;
+    AddTraced(fresh, freshIndices);
+    AssignParents(freshIndices);
+    ShapeUpdate update = BuildParts();
+    update.outlinesTraced = fresh.size();
+    return update;
+}
+
+ShapeUpdate SpriteShape::RebuildAll() {
+    outlines.clear();
+    covers.clear();
+    pending.clear();
+    traced = true;
+    tracer.BeginPass(bitmap, Threshold());
+    std::vector<Outline> fresh;
+    tracer.TraceThrough(bitmap.Bounds(), fresh);
+    std::vector<size_t> freshIndices;
+    AddTraced(fresh, freshIndices);
+    AssignParents(freshIndices);
+    ShapeUpdate update = BuildParts();
+    update.full = true;
+    update.outlinesTraced = fresh.size();
+    return update;
+}
+
+void SpriteShape::AddTraced(std::vector<Outline>& fresh, std::vector<size_t>& freshIndices) {
+    for (Outline& o : fresh) {
+        TracedOutline t;
+        t.outline = std::move(o);
+        t.outline.id = nextId++;
+        t.simple = SimplifyOutline(t.outline.points, settings.simplifyTolerance);
+        freshIndices.push_back(outlines.size());
+        outlines.push_back(std::move(t));
+    }
+}
+
+void SpriteShape::AssignParents(const std::vector<size_t>& freshIndices) {
+    std::vector<bool> isFresh(outlines.size(), false);
+    for (size_t i : freshIndices) isFresh[i] = true;
+    std::vector<uint32_t> outerIds;
+    std::vector<size_t> outers, freshOuters;
+    for (size_t i = 0; i < outlines.size(); ++i) {
+        if (outlines[i].outline.IsHole()) continue;
+        outers.push_back(i);
+        outerIds.push_back(outlines[i].outline.id);
+        if (isFresh[i]) freshOuters.push_back(i);
+    }
+    std::sort(outerIds.begin(), outerIds.end());
+
+    // A hole's part changes only when its part's outline went, or when a new
+    // outline appeared around it (a cut that frees an island with holes).
+    auto needsParent = [&](size_t i) {
+        const TracedOutline& t = outlines[i];
+        if (isFresh[i] || !std::binary_search(outerIds.begin(), outerIds.end(), t.parent)) return true;
+        const int32_t cx = 2 * t.outline.seedX + 1, cy = 2 * t.outline.seedY + 1;
+        for (size_t o : freshOuters) {
+            const Outline& f = outlines[o].outline;
+            if (cx >= f.minX && cx <= f.maxX && cy >= f.minY && cy <= f.maxY) return true;
+        }
+        return false;
+    };
+    bool sorted = false;
+    for (size_t i = 0; i < outlines.size(); ++i) {
+        if (!outlines[i].outline.IsHole() || !needsParent(i)) continue;
+        if (!sorted) {
+            // The smallest outline around a hole's own pixels is its part's.
+            std::sort(outers.begin(), outers.end(),
+                      [&](size_t a, size_t b) { return outlines[a].outline.area < outlines[b].outline.area; });
+            sorted = true;
+        }
+        TracedOutline& hole = outlines[i];
+        hole.parent = 0;
+        for (size_t o : outers)
+            if (outlines[o].outline.Encloses(hole.outline.seedX, hole.outline.seedY)) {
+                hole.parent = outlines[o].outline.id;
+                break;
+            }
+    }
+}
+
+ShapeUpdate SpriteShape::BuildParts() {
+    ShapeUpdate update;
+    parts.clear();
+    std::unordered_map<uint32_t, size_t> index;
+    for (size_t i = 0; i < outlines.size(); ++i) {
+        if (outlines[i].outline.IsHole()) continue;
+        index[outlines[i].outline.id] = parts.size();
+        ShapePart part;
+        part.id = outlines[i].outline.id;
+        part.outer = i;
+        parts.push_back(std::move(part));
+    }
+    for (size_t i = 0; i < outlines.size(); ++i) {
+        if (!outlines[i].outline.IsHole()) continue;
+        auto it = index.find(outlines[i].parent);
+        if (it != index.end()) parts[it->second].holes.push_back(i);
+    }
+
+    std::vector<std::vector<Vec2>> holeRings;
+    for (ShapePart& part : parts) {
+        const Outline& outer = outlines[part.outer].outline;
+        double area = outer.area, mx = outer.momentX, my = outer.momentY;
+        std::vector<uint32_t> holeIds;
+        for (size_t h : part.holes) {
+            const Outline& o = outlines[h].outline;
+            area += o.area;
+            mx += o.momentX;
+            my += o.momentY;
+            holeIds.push_back(o.id);
+        }
+        std::sort(holeIds.begin(), holeIds.end());
+        part.area = area;
+        part.centroid = area > 0 ? Vec2{static_cast<float>(mx / area), static_cast<float>(my / area)}
+                                 : Vec2{static_cast<float>(outer.seedX) + 0.5f, static_cast<float>(outer.seedY) + 0.5f};
+        part.bounds = {outer.minX / 2, outer.minY / 2, outer.maxX / 2, outer.maxY / 2};
+
+        auto cached = covers.find(part.id);
+        if (cached != covers.end() && cached->second.holeIds == holeIds) {
+            part.cover = cached->second.cover;
+            continue;
+        }
+        holeRings.clear();
+        for (size_t h : part.holes) holeRings.push_back(outlines[h].simple);
+        auto cover = std::make_shared<const ConvexCover>(DecomposeWithHoles(outlines[part.outer].simple, holeRings));
+        covers[part.id] = {std::move(holeIds), cover};
+        part.cover = std::move(cover);
+        ++update.partsDecomposed;
+    }
+    for (auto it = covers.begin(); it != covers.end();) it = index.count(it->first) ? std::next(it) : covers.erase(it);
+    return update;
+}
+
+int SpriteShape::PartAt(int x, int y) const {
+    if (!IsOpaque(x, y)) return -1;
+    for (size_t i = 0; i < parts.size(); ++i) {
+        const ShapePart& p = parts[i];
+        if (!p.bounds.Contains(x, y) || !outlines[p.outer].outline.Encloses(x, y)) continue;
+        bool inHole = false;
+        for (size_t h : p.holes) inHole = inHole || outlines[h].outline.Encloses(x, y);
+        if (!inHole) return static_cast<int>(i);
+    }
+    return -1;
+}
+
+double SpriteShape::Area() const {
+    double a = 0;
+    for (const ShapePart& p : parts) a += p.area;
+    return a;
+}
+
+Vec2 SpriteShape::Centroid() const {
+    double a = 0, x = 0, y = 0;
+    for (const ShapePart& p : parts) {
+        a += p.area;
+        x += p.area * p.centroid.x;
+        y += p.area * p.centroid.y;
+    }
+    if (a <= 0) return {static_cast<float>(bitmap.Width()) * 0.5f, static_cast<float>(bitmap.Height()) * 0.5f};
+    return {static_cast<float>(x / a), static_cast<float>(y / a)};
+}
+
+template <class Sink>
+void SpriteShape::TakePixels(size_t part, Sink&& sink) {
+    const Outline& outer = outlines[parts[part].outer].outline;
+    const uint8_t threshold = Threshold();
+    stack.clear();
+    auto take = [&](int x, int y) {
+        sink(x, y, bitmap.At(x, y));
+        bitmap.Set(x, y, 0);
+    };
+    if (IsOpaque(outer.seedX, outer.seedY)) {
+        take(outer.seedX, outer.seedY);
+        stack.push_back({outer.seedX, outer.seedY});
+    }
+    // Breadth first over four neighbours; the list doubles as the part's pixels.
+    for (size_t i = 0; i < stack.size(); ++i) {
+        const auto [x, y] = stack[i];
+        const int nx[4] = {x + 1, x - 1, x, x};
+        const int ny[4] = {y, y, y + 1, y - 1};
+        for (int k = 0; k < 4; ++k)
+            if (IsOpaque(nx[k], ny[k])) {
+                take(nx[k], ny[k]);
+                stack.push_back({nx[k], ny[k]});
+            }
+    }
+    // The faint rim an anti-aliased edge or a soft cut leaves goes along.
+    for (const auto& [x, y] : stack)
+        for (int dy = -1; dy <= 1; ++dy)
+            for (int dx = -1; dx <= 1; ++dx) {
+                const uint8_t a = bitmap.At(x + dx, y + dy);
+                if (a > 0 && a < threshold) take(x + dx, y + dy);
+            }
+}
+
+void SpriteShape::RemoveOutlinesOf(size_t part, std::vector<TracedOutline>* movedTo) {
+    std::vector<bool> remove(outlines.size(), false);
+    remove[parts[part].outer] = true;
+    for (size_t h : parts[part].holes) remove[h] = true;
+    size_t kept = 0;
+    for (size_t i = 0; i < outlines.size(); ++i) {
+        if (remove[i]) {
+            if (movedTo) movedTo->push_back(std::move(outlines[i]));
+            continue;
+        }
+        if (kept != i) outlines[kept] = std::move(outlines[i]);
+        ++kept;
+    }
+    outlines.resize(kept);
+}
+
+SpriteShape SpriteShape::ExtractPart(size_t part, PixelBox& crop) {
+    crop = {};
+    if (part >= parts.size() || HasChanges()) return {};
+    const uint32_t id = parts[part].id;
+    crop = parts[part].bounds.Expanded(1).Intersect(bitmap.Bounds());
+    SpriteShape out(AlphaBitmap(crop.Width(), crop.Height()), settings);
+    TakePixels(part, [&](int x, int y, uint8_t a) { out.bitmap.Set(x - crop.x0, y - crop.y0, a); });
+
+    std::vector<TracedOutline> moved;
+    RemoveOutlinesOf(part, &moved);
+    const int32_t dx = 2 * crop.x0, dy = 2 * crop.y0;
+    const Vec2 shift{static_cast<float>(crop.x0), static_cast<float>(crop.y0)};
+    for (TracedOutline& t : moved) {
+        Outline& o = t.outline;
+        for (LatticePoint& p : o.points) {
+            p.x -= dx;
+            p.y -= dy;
+        }
+        o.minX -= dx;
+        o.maxX -= dx;
+        o.minY -= dy;
+        o.maxY -= dy;
+        o.seedX -= crop.x0;
+        o.seedY -= crop.y0;
+        o.momentX -= o.area * crop.x0;
+        o.momentY -= o.area * crop.y0;
+        for (Vec2& p : t.simple) p -= shift;
+    }
+    out.outlines = std::move(moved);
+    out.nextId = nextId;
+    out.traced = true;
+    if (auto it = covers.find(id); it != covers.end()) {
+        ConvexCover shifted = *it->second.cover;
+        for (auto& piece : shifted)
+            for (Vec2& p : piece) p -= shift;
+        out.covers[id] = {it->second.holeIds, std::make_shared<const ConvexCover>(std::move(shifted))};
+        covers.erase(it);
+    }
+    out.BuildParts();
+    BuildParts();
+    return out;
+}
+
+PixelBox SpriteShape::ErasePart(size_t part) {
+    if (part >= parts.size() || HasChanges()) return {};
+    PixelBox box;
+    TakePixels(part, [&](int x, int y, uint8_t) { box = box.Union({x, y, x + 1, y + 1}); });
+    covers.erase(parts[part].id);
+    RemoveOutlinesOf(part, nullptr);
+    BuildParts();
+    return box;
+}
+
+}  // namespace engine

@@ -1,0 +1,118 @@
+#pragma once
+// The geometry of a destructible sprite: its alpha bitmap, the outlines
+// traced around the opaque pixels, the separate parts they bound and the
+// convex polygons covering each part. Kept up to date incrementally: after
+// pixels change, only outlines passing through the changed boxes are traced
+// again, and only parts whose outlines changed are decomposed again.
+//
+// All coordinates are pixel units of the bitmap (pixel (x, y) covers
+// [x, x + 1] x [y, y + 1]); nothing here knows about objects or the world.
+#include <cstdint>
+#include <memory>
+#include <unordered_map>
+#include <vector>
+
+#include "engine/core/math.h"
+#include "engine/destructible/alpha_bitmap.h"
+#include "engine/destructible/outline_tracer.h"
+#include "engine/destructible/pixel_box.h"
+
+namespace engine {
+
+struct ShapeSettings {
+    uint8_t alphaThreshold = 128;   // opaque at or above
+    float simplifyTolerance = 1.0f;  // pixels an outline may move when simplified
+};
+
+using ConvexCover = std::vector<std::vector<Vec2>>;
+
+// One 4-connected part of opaque pixels.
+struct ShapePart {
+    uint32_t id = 0;            // the id of its outer outline
+    size_t outer = 0;           // index into the shape's outlines
+    std::vector<size_t> holes;  // indices of the outlines of its holes
+    double area = 0;            // square pixels inside the outlines, holes taken out
+    Vec2 centroid;
+    PixelBox bounds;            // the pixels its outer outline runs around
+    std::shared_ptr<const ConvexCover> cover;  // never null; empty for a sliver
+};
+
+struct ShapeUpdate {
+    bool full = false;           // traced from scratch
+    size_t outlinesTraced = 0;
+    size_t partsDecomposed = 0;
+};
+
+class SpriteShape {
+public:
+    SpriteShape() = default;
+    // Traced at the first Update.
+    SpriteShape(AlphaBitmap bitmap, ShapeSettings settings);
+
+    const AlphaBitmap& Bitmap() const { return bitmap; }
+    // Edit pixels in place, then say where with MarkChanged.
+    AlphaBitmap& EditBitmap() { return bitmap; }
+    void MarkChanged(const PixelBox& box);
+    bool HasChanges() const { return !traced || !pending.empty(); }
+    bool Traced() const { return traced; }
+    const ShapeSettings& Settings() const { return settings; }
+    bool IsOpaque(int x, int y) const { return bitmap.At(x, y) >= Threshold(); }
+
+    // Brings outlines, parts and covers up to date: everything the first
+    // time, afterwards only what the changes reached.
+    ShapeUpdate Update();
+    // Forgets what was traced and does everything again.
+    ShapeUpdate RebuildAll();
+
+    size_t OutlineCount() const { return outlines.size(); }
+    const Outline& OutlineAt(size_t i) const { return outlines[i].outline; }
+    // The simplified path the covers were made from.
+    const std::vector<Vec2>& SimplifiedOutline(size_t i) const { return outlines[i].simple; }
+    const std::vector<ShapePart>& Parts() const { return parts; }
+    // The part holding an opaque pixel, or -1.
+    int PartAt(int x, int y) const;
+    // Sums over the parts.
+    double Area() const;
+    Vec2 Centroid() const;
+
+    // Moves a part's pixels, with the faint pixels at its rim, into a shape
+    // of its own cropped to them; `crop` says where the crop lay in this
+    // bitmap. Its outlines and cover move along, so neither shape is traced
+    // again. Other parts are not touched.
+    SpriteShape ExtractPart(size_t part, PixelBox& crop);
+    // Clears a part's pixels (and its rim); returns the box they were in.
+    PixelBox ErasePart(size_t part);
+
+private:
+    struct TracedOutline {
+        Outline outline;
+        std::vector<Vec2> simple;
+        uint32_t parent = 0;  // holes: the id of the outer outline around them
+    };
+    struct CachedCover {
+        std::vector<uint32_t> holeIds;
+        std::shared_ptr<const ConvexCover> cover;
+    };
+
+    uint8_t Threshold() const { return std::max<uint8_t>(settings.alphaThreshold, 1); }
+    void AddTraced(std::vector<Outline>& fresh, std::vector<size_t>& freshIndices);
+    void AssignParents(const std::vector<size_t>& freshIndices);
+    ShapeUpdate BuildParts();
+    // Pixels of a part and of its rim, cleared from this bitmap as they are taken.
+    template <class Sink>
+    void TakePixels(size_t part, Sink&& sink);
+    void RemoveOutlinesOf(size_t part, std::vector<TracedOutline>* movedTo);
+
+    AlphaBitmap bitmap;
+    ShapeSettings settings;
+    bool traced = false;
+    std::vector<PixelBox> pending;
+    std::vector<TracedOutline> outlines;
+    std::vector<ShapePart> parts;
+    std::unordered_map<uint32_t, CachedCover> covers;  // by outer outline id
+    uint32_t nextId = 1;
+    OutlineTracer tracer;
+    std::vector<std::pair<int, int>> stack;
+};
+
+}  // namespace engine

@@ -1,0 +1,207 @@
+// Stamps cutting sprites: where the hole lands, what it changes, and how
+// often the geometry is rebuilt for it.
+#include <cmath>
+
+#include "destructible_fixture.h"
+#include "engine/core/random.h"
+#include "engine/render/camera.h"
+#include "engine/render/renderer.h"
+
+namespace engine::test {
+namespace {
+
+using Cutting = DestructibleTest;
+
+TEST_F(Cutting, AStampLineAcrossABarLeavesAPinnedPieceAndAFallingOne) {
+    DestructibleSprite* bar = Slab("Bar", {0, 0}, 300, 40);
+    bar->gameObject().SetTag("ObjectDel");
+    bar->gameObject().SetLayer(13);
+    Pin(*bar, {-1.2f, 0});
+    world.Frame();
+    ASSERT_TRUE(bar->Pinned());
+
+    RepeatStamp* stamp = Stamp(0.1f);
+    int cuts = 0;
+    for (float y = -0.4f; y <= 0.41f; y += 0.1f) cuts += stamp->Stamp({0.5f, y});
+    EXPECT_EQ(cuts, 5) << "the stamps from y = -0.2 to 0.2 reach the bar";
+    world.Frame();
+
+    auto pieces = Pieces("Bar");
+    ASSERT_EQ(pieces.size(), 2u);
+    DestructibleSprite* left = pieces[0] == bar ? pieces[0] : pieces[1];
+    DestructibleSprite* right = pieces[0] == bar ? pieces[1] : pieces[0];
+    ASSERT_EQ(left, bar) << "the larger piece stays on the original object";
+    auto* leftBody = left->GetComponent<Rigidbody2D>();
+    auto* rightBody = right->GetComponent<Rigidbody2D>();
+    ASSERT_TRUE(leftBody && rightBody);
+    EXPECT_NE(leftBody, rightBody);
+    EXPECT_EQ(leftBody->bodyType, BodyType::Static);
+    EXPECT_EQ(rightBody->bodyType, BodyType::Dynamic) << "no fixture holds it";
+    EXPECT_EQ(left->Fixtures().size(), 1u);
+    EXPECT_EQ(right->Fixtures().size(), 0u);
+    EXPECT_EQ(right->gameObject().Tag(), "ObjectDel");
+    EXPECT_EQ(right->gameObject().Layer(), 13);
+    EXPECT_GT(right->GetComponent<DestructibleCollider>()->ShapeCount(), 0u);
+
+    const float rightStart = right->PixelToWorld().Apply(right->Shape().Centroid()).y;
+    Seconds(0.5);
+    EXPECT_LT(right->PixelToWorld().Apply(right->Shape().Centroid()).y, rightStart - 0.5f) << "it fell";
+    EXPECT_EQ(left->transform().Position(), (Vec3{0, 0, 0})) << "the pinned piece stays";
+    EXPECT_TRUE(left->IsOpaqueAt({-1.2f, 0}));
+    EXPECT_FALSE(left->IsOpaqueAt({0.5f, 0})) << "the cut is where the stamps were";
+}
+
+TEST_F(Cutting, AStampThatMissesTheSolidPixelsChangesNothing) {
+    // Solid only in the middle: the corners of the bitmap are clear.
+    GameObject* o = world.CreateObject("Disc");
+    auto* sprite = o->AddComponent<DestructibleSprite>();
+    AlphaBitmap disc(100, 100);
+    for (int y = 0; y < 100; ++y)
+        for (int x = 0; x < 100; ++x)
+            if (std::hypot(x + 0.5f - 50, y + 0.5f - 50) < 40) disc.Set(x, y, 255);
+    sprite->SetAlpha(disc, 100, {-0.5f, -0.5f});
+    auto* collider = o->AddComponent<DestructibleCollider>();
+    o->AddComponent<DestructibleSplitter>();
+    RepeatStamp* stamp = Stamp(0.1f);
+    world.Frame();
+    const uint64_t rebuilds = sprite->RebuildCount();
+    const size_t builds = collider->BuildCount(), objects = world.ObjectCount();
+    const ImageRect dirty = sprite->Texture().Dirty();
+
+    EXPECT_EQ(stamp->Stamp({3, 3}), 0) << "far away";
+    EXPECT_EQ(stamp->Stamp({0.45f, 0.45f}), 0) << "inside the bitmap, on clear pixels";
+    EXPECT_EQ(sprite->Texture().Dirty().width, dirty.width) << "no pixel to upload";
+    EXPECT_EQ(sprite->Texture().Dirty().height, dirty.height);
+    world.Frame();
+    EXPECT_EQ(sprite->RebuildCount(), rebuilds);
+    EXPECT_EQ(collider->BuildCount(), builds);
+    EXPECT_EQ(world.ObjectCount(), objects);
+    EXPECT_EQ(sprite->Alpha().CountAtLeast(1), disc.CountAtLeast(1));
+}
+
+// A floor held at both ends, a ball above its middle.
+class RingOfStamps : public DestructibleTest, public ::testing::WithParamInterface<bool> {};
+
+TEST_P(RingOfStamps, LeavesAHoleABallFallsThrough) {
+    const bool cut = GetParam();
+    DestructibleSprite* floor = Slab("Floor", {0, 0}, 300, 60);
+    Pin(*floor, {-1.4f, 0});
+    Pin(*floor, {1.4f, 0});
+    Rigidbody2D* ball = Ball("Ball", {0, 1.5f}, 0.15f);
+    world.Frame();
+    if (cut) {
+        RepeatStamp* stamp = Stamp(0.12f);
+        for (int k = 0; k < 16; ++k) {
+            const float a = static_cast<float>(k) * 3.14159265f / 8;
+            stamp->Stamp({0.45f * std::cos(a), 0.45f * std::sin(a)});
+        }
+    }
+    Seconds(2);
+    if (cut) {
+        EXPECT_LT(ball->transform().Position().y, -1.0f) << "it went through the hole";
+        auto pieces = Pieces("Floor");
+        EXPECT_EQ(pieces.size(), 3u) << "two held sides and the plug that fell out";
+        for (DestructibleSprite* p : pieces)
+            EXPECT_EQ(p->GetComponent<Rigidbody2D>()->bodyType, p->Pinned() ? BodyType::Static : BodyType::Dynamic);
+    } else {
+        EXPECT_NEAR(ball->transform().Position().y, 0.45f, 0.02f) << "it rests on the floor";
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(WithAndWithout, RingOfStamps, ::testing::Bool(),
+                         [](const ::testing::TestParamInfo<bool>& info) { return info.param ? "cut" : "uncut"; });
+
+TEST_F(Cutting, TheRebuiltColliderHasTheAreaOfTheSolidPixels) {
+    // Box2D's mass at density 1 is the area of the shapes it was given.
+    physics.SetGravity({0, 0});
+    DestructibleSprite* slab = Slab("Slab", {0, 0}, 240, 160, BodyType::Dynamic, 100, false);
+    RepeatStamp* stamp = Stamp(0.15f);
+    Random rng(3);
+    for (int round = 0; round < 4; ++round) {
+        for (int i = 0; i < 6; ++i) stamp->Stamp({rng.Range(-1.3f, 1.3f), rng.Range(-0.9f, 0.9f)});
+        world.Frame();
+        const double solid = static_cast<double>(slab->Alpha().CountAtLeast(128)) / (100.0 * 100.0);
+        EXPECT_NEAR(slab->GetComponent<Rigidbody2D>()->Mass(), solid, 0.03 * solid) << "round " << round;
+    }
+}
+
+TEST_F(Cutting, ARotatedAndScaledObjectIsCutWhereTheStampLandsOnScreen) {
+    DestructibleSprite* slab = Slab("Slab", {1, 2}, 200, 200, BodyType::Static, 100, false);
+    Transform& t = slab->transform();
+    t.SetLocalRotation(30);
+    t.SetLocalScale({2.0f, 0.5f, 1});
+    world.Frame();
+    const Vec2 hit{1.6f, 2.3f};
+    const float radius = 0.2f;
+    ASSERT_TRUE(slab->IsOpaqueAt(hit));
+    Stamp(radius)->Stamp(hit);
+    for (int k = 0; k < 16; ++k) {
+        const float a = static_cast<float>(k) * 3.14159265f / 8;
+        const Vec2 dir{std::cos(a), std::sin(a)};
+        EXPECT_FALSE(slab->IsOpaqueAt(hit + dir * (0.8f * radius))) << "inside the circle, angle " << k;
+        EXPECT_TRUE(slab->IsOpaqueAt(hit + dir * (1.25f * radius))) << "outside the circle, angle " << k;
+    }
+    // The same point found the other way: through the transform to local
+    // space, and by hand to the pixel.
+    const Vec2 local = t.InverseTransformPoint(hit);
+    const int px = static_cast<int>(std::floor((local.x + 1) * 100)), py = static_cast<int>(std::floor((local.y + 1) * 100));
+    EXPECT_EQ(slab->Alpha().At(px, py), 0);
+}
+
+// Stamps from a frame's update, the way the erase tool stamps along a stroke.
+struct Stroke : Component {
+    RepeatStamp* stamp = nullptr;
+    std::vector<Vec2> points;
+    void Update() override {
+        for (Vec2 p : points) stamp->Stamp(p);
+        points.clear();
+    }
+};
+
+TEST_F(Cutting, RepeatedStampsInOneFrameRebuildEachPieceOnce) {
+    DestructibleSprite* a = Slab("A", {0, 0}, 300, 100);
+    DestructibleSprite* b = Slab("B", {0, 0.3f}, 300, 100);  // overlapping, so strokes cut both
+    auto* stroke = world.CreateObject("Stroke")->AddComponent<Stroke>();
+    stroke->stamp = Stamp(0.1f);
+    world.Frame();
+    const uint64_t rebuildsA = a->RebuildCount(), rebuildsB = b->RebuildCount();
+    const size_t buildsA = a->GetComponent<DestructibleCollider>()->BuildCount();
+
+    stroke->points = {{-1, 0.2f}, {-0.5f, 0.2f}, {0, 0.2f}, {0.5f, 0.2f}, {1, 0.2f}};
+    world.Frame();
+    EXPECT_EQ(a->RebuildCount(), rebuildsA + 1);
+    EXPECT_EQ(b->RebuildCount(), rebuildsB + 1);
+    EXPECT_EQ(a->GetComponent<DestructibleCollider>()->BuildCount(), buildsA + 1);
+    world.Frame();
+    EXPECT_EQ(a->RebuildCount(), rebuildsA + 1) << "nothing changed since";
+}
+
+TEST(CuttingTexture, UploadsOnlyTheChangedRectangle) {
+    World world;
+    RenderOptions options;
+    options.width = 270;
+    options.height = 480;
+    auto& renderer = world.AddSubsystem<Renderer>(options);
+    if (!renderer.Initialise()) GTEST_SKIP() << "no offscreen GL context: " << renderer.LastError();
+    GameObject* cam = world.CreateObject("Main Camera");
+    cam->SetTag(Camera::kMainTag);
+    cam->AddComponent<Camera>();
+    auto* sprite = world.CreateObject("Slab")->AddComponent<DestructibleSprite>();
+    sprite->SetAlpha(AlphaBitmap(200, 100, 255), 100, {-1, -0.5f});
+    world.Frame();
+    EXPECT_EQ(sprite->Texture().LastUploadBytes(), 200u * 100 * 4);
+
+    RepeatStamp* stamp = world.CreateObject("Stamp")->AddComponent<RepeatStamp>();
+    stamp->radius = 0.1f;
+    ASSERT_EQ(stamp->Stamp({0.2f, 0.1f}), 1);
+    const ImageRect dirty = sprite->Texture().Dirty();
+    EXPECT_LE(dirty.width, 22);
+    EXPECT_LE(dirty.height, 22);
+    world.Frame();
+    EXPECT_EQ(sprite->Texture().LastUploadBytes(), static_cast<uint64_t>(dirty.width) * dirty.height * 4);
+    world.Frame();
+    EXPECT_EQ(sprite->Texture().LastUploadBytes(), 0u);
+}
+
+}  // namespace
+}  // namespace engine::test

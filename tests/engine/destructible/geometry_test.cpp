@@ -1,0 +1,249 @@
+// Outlines, simplification and convex pieces, without a world.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "engine/core/random.h"
+#include "engine/destructible/convex_decomposition.h"
+#include "engine/destructible/outline_simplify.h"
+#include "engine/destructible/sprite_shape.h"
+
+namespace engine::test {
+namespace {
+
+// Rows as drawn, top first: '#' solid, anything else clear.
+AlphaBitmap Draw(const std::vector<std::string>& rows) {
+    const int h = static_cast<int>(rows.size()), w = static_cast<int>(rows[0].size());
+    AlphaBitmap b(w, h);
+    for (int r = 0; r < h; ++r)
+        for (int x = 0; x < w; ++x)
+            if (rows[static_cast<size_t>(r)][static_cast<size_t>(x)] == '#') b.Set(x, h - 1 - r, 255);
+    return b;
+}
+
+AlphaBitmap Disc(int size, float cx, float cy, float outer, float inner = 0) {
+    AlphaBitmap b(size, size);
+    for (int y = 0; y < size; ++y)
+        for (int x = 0; x < size; ++x) {
+            float d = std::hypot(static_cast<float>(x) + 0.5f - cx, static_cast<float>(y) + 0.5f - cy);
+            if (d <= outer && d >= inner) b.Set(x, y, 255);
+        }
+    return b;
+}
+
+double CoverArea(const SpriteShape& shape) {
+    double a = 0;
+    for (const auto& part : shape.Parts())
+        for (const auto& piece : *part.cover) a += RingArea(piece);
+    return a;
+}
+
+size_t HoleCount(const SpriteShape& shape) {
+    size_t n = 0;
+    for (const auto& part : shape.Parts()) n += part.holes.size();
+    return n;
+}
+
+struct TraceCase {
+    const char* name;
+    std::vector<std::string> rows;
+    size_t parts;
+    size_t holes;
+    double area;  // midpoint outlines cut an eighth of a pixel off each outer corner
+};
+
+class Tracing : public ::testing::TestWithParam<TraceCase> {};
+
+TEST_P(Tracing, FindsPartsHolesAndArea) {
+    const TraceCase& c = GetParam();
+    SpriteShape shape(Draw(c.rows), {});
+    shape.Update();
+    EXPECT_EQ(shape.Parts().size(), c.parts);
+    EXPECT_EQ(HoleCount(shape), c.holes);
+    EXPECT_NEAR(shape.Area(), c.area, 1e-9);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Bitmaps, Tracing,
+    ::testing::Values(TraceCase{"one_pixel", {"#"}, 1, 0, 0.5},
+                      TraceCase{"bar", {"###", "###"}, 1, 0, 5.5},
+                      TraceCase{"ring", {"###", "#.#", "###"}, 1, 1, 8.0},
+                      // Touching only at a corner is no joint.
+                      TraceCase{"diagonal_pair", {"#.", ".#"}, 2, 0, 1.0},
+                      TraceCase{"island_in_a_hole", {"#####", "#...#", "#.#.#", "#...#", "#####"}, 2, 1, 16.5},
+                      // Holes meeting at a corner are one hole.
+                      TraceCase{"corner_holes", {"####", "#.##", "##.#", "####"}, 1, 1, 14.0},
+                      TraceCase{"nothing", {"...", "..."}, 0, 0, 0.0}),
+    [](const ::testing::TestParamInfo<TraceCase>& info) { return std::string(info.param.name); });
+
+TEST(Simplification, KeepsEveryDroppedPointWithinTheTolerance) {
+    // A shallow staircase: 40 steps of one pixel up, four along.
+    AlphaBitmap b(160, 41);
+    for (int x = 0; x < 160; ++x)
+        for (int y = 0; y <= x / 4; ++y) b.Set(x, y, 255);
+    SpriteShape shape(b, {});
+    shape.Update();
+    ASSERT_EQ(shape.OutlineCount(), 1u);
+    const Outline& outline = shape.OutlineAt(0);
+    for (float tolerance : {0.0f, 0.5f, 1.0f, 3.0f}) {
+        std::vector<Vec2> simple = SimplifyOutline(outline.points, tolerance);
+        ASSERT_GE(simple.size(), 3u);
+        for (LatticePoint lp : outline.points) {
+            const Vec2 p{lp.x * 0.5f, lp.y * 0.5f};
+            float best = 1e9f;
+            for (size_t i = 0; i < simple.size(); ++i) {
+                Vec2 a = simple[i], d = simple[(i + 1) % simple.size()] - a;
+                float t = std::clamp(Vec2::Dot(p - a, d) / std::max(d.SqrLength(), 1e-12f), 0.0f, 1.0f);
+                best = std::min(best, Vec2::Distance(p, a + d * t));
+            }
+            ASSERT_LE(best, tolerance + 1e-4f) << "tolerance " << tolerance;
+        }
+        if (tolerance >= 1) {
+            EXPECT_LE(simple.size(), 8u) << "a staircase this regular is a few straight lines";
+        }
+    }
+}
+
+struct PolygonCase {
+    const char* name;
+    std::vector<Vec2> outer;
+    std::vector<std::vector<Vec2>> holes;
+    double area;
+};
+
+class Decomposition : public ::testing::TestWithParam<PolygonCase> {};
+
+TEST_P(Decomposition, ConvexPiecesCoverTheAreaExactly) {
+    const PolygonCase& c = GetParam();
+    auto pieces = DecomposeWithHoles(c.outer, c.holes);
+    double area = 0;
+    for (const auto& piece : pieces) {
+        EXPECT_TRUE(IsConvexPiece(piece)) << piece.size() << " points";
+        area += RingArea(piece);
+    }
+    EXPECT_NEAR(area, c.area, 1e-4 * std::max(1.0, c.area));
+}
+
+std::vector<Vec2> Box(float x0, float y0, float x1, float y1) { return {{x0, y0}, {x1, y0}, {x1, y1}, {x0, y1}}; }
+std::vector<Vec2> Reversed(std::vector<Vec2> v) { return {v.rbegin(), v.rend()}; }
+
+INSTANTIATE_TEST_SUITE_P(
+    Polygons, Decomposition,
+    ::testing::Values(
+        PolygonCase{"square", Box(0, 0, 4, 4), {}, 16},
+        PolygonCase{"clockwise_square", Reversed(Box(0, 0, 4, 4)), {}, 16},
+        PolygonCase{"square_hole", Box(0, 0, 10, 10), {Box(3, 3, 7, 7)}, 84},
+        // Holes level with each other: bridges meet vertices on the ray.
+        PolygonCase{"three_holes_in_a_row", Box(0, 0, 20, 6), {Box(2, 2, 4, 4), Box(8, 2, 10, 4), Box(14, 2, 16, 4)}, 108},
+        PolygonCase{"comb",
+                    {{0, 0}, {9, 0}, {9, 5}, {8, 5}, {8, 1}, {7, 1}, {7, 5}, {6, 5}, {6, 1}, {5, 1}, {5, 5},
+                     {4, 5}, {4, 1}, {3, 1}, {3, 5}, {2, 5}, {2, 1}, {1, 1}, {1, 5}, {0, 5}},
+                    {},
+                    29},
+        PolygonCase{"collinear_and_repeated_points", {{0, 0}, {1, 0}, {2, 0}, {2, 0}, {2, 2}, {0, 2}, {0, 1}}, {}, 4},
+        PolygonCase{"hole_outside_is_ignored", Box(0, 0, 2, 2), {Box(5, 5, 6, 6)}, 4},
+        PolygonCase{"flat", {{0, 0}, {1, 0}, {2, 0}}, {}, 0}),
+    [](const ::testing::TestParamInfo<PolygonCase>& info) { return std::string(info.param.name); });
+
+TEST(Decomposition, ManyHolesInADiscAreCoveredWithinThreePercent) {
+    // A disc with a ring of round holes, as stamps leave it; simplified at
+    // one pixel the pieces still cover the solid pixels closely.
+    AlphaBitmap b = Disc(200, 100, 100, 90);
+    for (int k = 0; k < 12; ++k) {
+        const float a = static_cast<float>(k) * 0.5236f;
+        const float hx = 100 + 55 * std::cos(a), hy = 100 + 55 * std::sin(a);
+        for (int y = 0; y < 200; ++y)
+            for (int x = 0; x < 200; ++x)
+                if (std::hypot(x + 0.5f - hx, y + 0.5f - hy) <= 12) b.Set(x, y, 0);
+    }
+    SpriteShape shape(b, {128, 1.0f});
+    shape.Update();
+    ASSERT_EQ(shape.Parts().size(), 1u);
+    EXPECT_EQ(shape.Parts()[0].holes.size(), 12u);
+    const double pixels = static_cast<double>(b.CountAtLeast(128));
+    EXPECT_NEAR(CoverArea(shape), pixels, 0.03 * pixels);
+    for (const auto& piece : *shape.Parts()[0].cover) EXPECT_TRUE(IsConvexPiece(piece));
+}
+
+// Canonical outlines: each ring from its smallest point, rings sorted.
+std::vector<std::vector<std::pair<int, int>>> Rings(const SpriteShape& shape) {
+    std::vector<std::vector<std::pair<int, int>>> out;
+    for (size_t i = 0; i < shape.OutlineCount(); ++i) {
+        std::vector<std::pair<int, int>> r;
+        for (auto p : shape.OutlineAt(i).points) r.push_back({p.x, p.y});
+        std::rotate(r.begin(), std::min_element(r.begin(), r.end()), r.end());
+        out.push_back(r);
+    }
+    std::sort(out.begin(), out.end());
+    return out;
+}
+
+TEST(IncrementalTracing, TracesOnlyWhatACutReachesAndAgreesWithAFullTrace) {
+    SpriteShape shape(Disc(256, 128, 128, 120), {128, 1.0f});
+    shape.Update();
+    Random rng(7);
+    for (int i = 0; i < 40; ++i) {
+        const int x = rng.Range(0, 240), y = rng.Range(0, 240), s = rng.Range(2, 16);
+        shape.EditBitmap().Fill({x, y, x + s, y + s}, 0);
+        shape.MarkChanged({x, y, x + s, y + s});
+        const ShapeUpdate update = shape.Update();
+        EXPECT_FALSE(update.full);
+        EXPECT_LE(update.partsDecomposed, 2u) << "only the parts the cut touched";
+    }
+    SpriteShape fresh(shape.Bitmap(), {128, 1.0f});
+    fresh.Update();
+    EXPECT_EQ(Rings(shape), Rings(fresh));
+    EXPECT_EQ(shape.Parts().size(), fresh.Parts().size());
+    EXPECT_NEAR(shape.Area(), fresh.Area(), 1e-6);
+}
+
+TEST(IncrementalTracing, ACutRingFreesAnIslandTogetherWithItsHoles) {
+    // A disc with a hole in the middle of a square; cutting the annulus
+    // around the disc leaves the square's outline untouched, yet the hole
+    // now belongs to the freed disc.
+    AlphaBitmap b(100, 100, 255);
+    for (int y = 45; y < 55; ++y)
+        for (int x = 45; x < 55; ++x) b.Set(x, y, 0);
+    SpriteShape shape(b, {});
+    shape.Update();
+    ASSERT_EQ(shape.Parts().size(), 1u);
+    for (int y = 0; y < 100; ++y)
+        for (int x = 0; x < 100; ++x) {
+            const float d = std::hypot(x + 0.5f - 50, y + 0.5f - 50);
+            if (d >= 20 && d <= 25) shape.EditBitmap().Set(x, y, 0);
+        }
+    shape.MarkChanged({24, 24, 76, 76});
+    ASSERT_FALSE(shape.Update().full);
+    ASSERT_EQ(shape.Parts().size(), 2u);
+    const ShapePart& disc = shape.Parts()[0].area < shape.Parts()[1].area ? shape.Parts()[0] : shape.Parts()[1];
+    const ShapePart& square = &disc == &shape.Parts()[0] ? shape.Parts()[1] : shape.Parts()[0];
+    EXPECT_EQ(disc.holes.size(), 1u) << "the small hole moved to the disc";
+    EXPECT_EQ(square.holes.size(), 1u) << "the square keeps only the cut ring";
+    EXPECT_EQ(shape.PartAt(50, 35), shape.PartAt(35, 50));
+    EXPECT_NE(shape.PartAt(50, 35), shape.PartAt(5, 5));
+    EXPECT_EQ(shape.PartAt(50, 50), -1);
+}
+
+TEST(Extraction, APartLeavesWithItsPixelsRimAndOutlines) {
+    AlphaBitmap b = Draw({"##....##", "##....##", "........"});
+    b.Set(5, 2, 60);  // a faint pixel next to the right part's corner
+    SpriteShape shape(b, {});
+    shape.Update();
+    ASSERT_EQ(shape.Parts().size(), 2u);
+    const size_t right = shape.Parts()[0].bounds.x0 > 2 ? 0 : 1;
+    PixelBox crop;
+    SpriteShape piece = shape.ExtractPart(right, crop);
+    EXPECT_EQ(crop, (PixelBox{5, 0, 8, 3}));
+    ASSERT_EQ(piece.Parts().size(), 1u);
+    EXPECT_EQ(piece.Bitmap().CountAtLeast(128), 4u);
+    EXPECT_EQ(piece.Bitmap().At(0, 2), 60) << "the faint rim went along";
+    EXPECT_EQ(shape.Bitmap().At(5, 2), 0);
+    ASSERT_EQ(shape.Parts().size(), 1u);
+    EXPECT_EQ(shape.Bitmap().CountAtLeast(128), 4u);
+    EXPECT_FALSE(piece.HasChanges()) << "its outlines came along; nothing to trace";
+}
+
+}  // namespace
+}  // namespace engine::test
