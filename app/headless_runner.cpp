@@ -93,6 +93,11 @@ HeadlessRunner::Applied HeadlessRunner::Apply(const engine::ScriptStep& step) {
                            return true;
                        },
                        [&](const QuitStep&) { return true; },
+                       [&](const MessageStep& m) {
+                           if (!messageHook || !messageHook(m))
+                               return Fail(step, "there is no cloud messaging to take the message");
+                           return true;
+                       },
                    },
                    step.action);
     if (!ok) return Applied::Failed;

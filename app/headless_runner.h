@@ -49,6 +49,10 @@ class HeadlessRunner {
     // Taps an object; false when the object has nothing that takes taps.
     // Until set, every tap fails.
     void SetTapHook(std::function<bool(engine::GameObject&)> hook) { tapHook = std::move(hook); }
+    // Plays a push message from the server; without a hook the step fails.
+    void SetMessageHook(std::function<bool(const engine::MessageStep&)> hook) {
+        messageHook = std::move(hook);
+    }
 
     RunResult Run();
 
@@ -64,6 +68,7 @@ class HeadlessRunner {
     std::function<void(bool)> networkHook;
     std::function<void(const std::filesystem::path&)> screenshotHook;
     std::function<bool(engine::GameObject&)> tapHook;
+    std::function<bool(const engine::MessageStep&)> messageHook;
 };
 
 const char* RunEndName(RunEnd end);

@@ -19,7 +19,7 @@
 #include "engine/log/log.h"
 #include "engine/render/renderer.h"
 #include "engine/ui/selectable.h"
-#include "engine/ui/selectable.h"
+#include "platform/services.h"
 
 namespace rubout::app {
 namespace {
@@ -60,6 +60,14 @@ int RunHeadless(Game& game, const Options& options, std::optional<engine::Script
         [&](const std::filesystem::path& file) { screenshotsOk &= SaveScreenshot(game, file); });
     // A scripted tap presses the button (or toggle, slider...) on that object,
     // as a finger would; an object with nothing to tap fails the step.
+    runner.SetMessageHook([&game](const engine::MessageStep& m) {
+        auto* services = game.world().GetSubsystem<platform::Services>();
+        if (!services) return false;
+        platform::CloudMessage message{.from = m.from, .messageId = {}, .data = {}};
+        for (const auto& [key, value] : m.data) message.data[key] = value;
+        services->messaging().InjectMessage(std::move(message));
+        return true;
+    });
     runner.SetTapHook([](engine::GameObject& object) {
         auto* widget = object.GetComponent<engine::ui::Selectable>();
         if (!widget || !widget->IsInteractable()) return false;

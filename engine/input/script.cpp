@@ -15,9 +15,9 @@ namespace {
 
 using nlohmann::json;
 
-constexpr std::array<std::string_view, 6> kActions{"pointer", "tap",        "background",
-                                                   "network", "screenshot", "quit"};
-constexpr std::string_view kActionList = "pointer, tap, background, network, screenshot or quit";
+constexpr std::array<std::string_view, 7> kActions{"pointer",    "tap",  "background", "network",
+                                                   "screenshot", "quit", "message"};
+constexpr std::string_view kActionList = "pointer, tap, background, network, screenshot, quit or message";
 
 // "a string", "an object", ... as a reader would say it.
 std::string Kind(const json& value) {
@@ -148,12 +148,55 @@ class StepReader {
                 Fail(path, fmt::format("must be a file name, not {}", v.dump()));
             else
                 step.action = ScreenshotStep{v.get<std::string>()};
+        } else if (name == "message") {
+            ReadMessage(v, path, step);
         } else {  // quit
             if (v != true)
                 Fail(path, fmt::format("must be true, not {}", v.dump()));
             else
                 step.action = QuitStep{};
         }
+    }
+
+    void ReadMessage(const json& v, const std::string& path, ScriptStep& step) {
+        if (!v.is_object()) {
+            Fail(path, fmt::format("must be an object with \"from\" and optional \"data\", not {}", Kind(v)));
+            return;
+        }
+        MessageStep message;
+        bool ok = true;
+        for (const auto& [key, value] : v.items()) {
+            if (key == "from") {
+                if (!value.is_string()) {
+                    Fail(path + "/from", fmt::format("must be the sender id, a string, not {}", Kind(value)));
+                    ok = false;
+                } else {
+                    message.from = value.get<std::string>();
+                }
+            } else if (key == "data") {
+                if (!value.is_object()) {
+                    Fail(path + "/data", fmt::format("must be an object of strings, not {}", Kind(value)));
+                    ok = false;
+                    continue;
+                }
+                for (const auto& [k, item] : value.items()) {
+                    if (!item.is_string()) {
+                        Fail(path + "/data/" + k, fmt::format("must be a string, not {}", Kind(item)));
+                        ok = false;
+                    } else {
+                        message.data.emplace_back(k, item.get<std::string>());
+                    }
+                }
+            } else {
+                Fail(path + "/" + key, "is not part of a message (from, data)");
+                ok = false;
+            }
+        }
+        if (!v.contains("from")) {
+            Fail(path, "a message needs \"from\"");
+            ok = false;
+        }
+        if (ok) step.action = std::move(message);
     }
 
     float Coordinate(const json& value, const std::string& at, const char* axis, double limit) {
@@ -250,6 +293,7 @@ std::string DescribeAction(const ScriptAction& action) {
         }
         std::string operator()(const ScreenshotStep& s) const { return "screenshot \"" + s.file + "\""; }
         std::string operator()(const QuitStep&) const { return "quit"; }
+        std::string operator()(const MessageStep& m) const { return "message from \"" + m.from + "\""; }
     };
     return std::visit(Describe{}, action);
 }

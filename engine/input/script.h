@@ -12,6 +12,8 @@
 //   {"at": 4.0, "network": false}
 //   {"at": 5.0, "screenshot": "f.png"}
 //   {"at": 6.0, "quit": true}
+//   {"at": 7.0, "message": {"from": "sender-id", "data": {"k": "v"}}}
+//                                    a push message from the server
 //
 // Steps may be written in any order; they run by `at`, and steps with the
 // same `at` in the order written.
@@ -46,9 +48,13 @@ struct ScreenshotStep {
     std::string file;
 };
 struct QuitStep {};
+struct MessageStep {
+    std::string from;
+    std::vector<std::pair<std::string, std::string>> data;
+};
 
 using ScriptAction =
-    std::variant<PointerStep, TapStep, BackgroundStep, NetworkStep, ScreenshotStep, QuitStep>;
+    std::variant<PointerStep, TapStep, BackgroundStep, NetworkStep, ScreenshotStep, QuitStep, MessageStep>;
 
 struct ScriptStep {
     double at = 0;

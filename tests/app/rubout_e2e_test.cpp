@@ -50,6 +50,16 @@ TEST(RuboutProgram, AScriptRunsToItsEnd) {
     EXPECT_NE(r.err.find("after 30 frames: the script ended"), std::string::npos) << r.err;
 }
 
+TEST(RuboutProgram, AScriptedPushMessageReachesTheGame) {
+    TempDir temp;
+    WriteFile(temp.Path() / "s.json",
+              R"([{"at": 1.0, "message": {"from": "sender-7", "data": {"level": "12"}}}, {"at": 1.5, "quit": true}])");
+    ChildResult r = Rubout({"--headless", "--script", (temp.Path() / "s.json").string(), "--data-dir",
+                            (temp.Path() / "d").string()});
+    ASSERT_EQ(r.exitCode, 0) << Describe(r);
+    EXPECT_NE(r.err.find("Received a new message from: sender-7"), std::string::npos) << r.err;
+}
+
 TEST(RuboutProgram, ABadScriptIsReportedWithItsFileAndPlace) {
     TempDir temp;
     const fs::path script = temp.Path() / "bad script.json";
