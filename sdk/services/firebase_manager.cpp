@@ -10,6 +10,7 @@
 #include "platform/services.h"
 #include "sdk/services/config_errors.h"
 #include "sdk/services/remote_defaults_file.h"
+#include "sdk/services/toast.h"
 
 namespace Vexlor::Scripts {
 namespace {
@@ -319,8 +320,15 @@ void FirebaseManager::SendRevFirebase(const AdValue& adValue) {
 // ---- Messaging --------------------------------------------------------------------
 
 void FirebaseManager::ShowToast(const std::string& message, float seconds) {
-    if (showToast)
+    if (showToast) {
         showToast(message, seconds);
+        return;
+    }
+    // The class-wide toast may belong to another world (a test's, a run
+    // being torn down); only one of ours can show anything here.
+    Toast* toast = Toast::instance.Get();
+    if (toast && &toast->world() == &world())
+        toast->ShowToastUI(message, seconds);
     else
         engine::log::Info("toast ({} s): {}", seconds, message);
 }

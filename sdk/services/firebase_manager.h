@@ -49,8 +49,9 @@ class FirebaseManager : public engine::Component {
     Listeners onFetchComplete;
     Listeners onFetchFailed;
 
-    // Where the notification channel and the toast go until their own
-    // components exist; by default each logs what it was asked.
+    // Where the notification channel and the toast go. Without a hook the
+    // channel request is logged, and the toast goes to this world's
+    // Toast::instance (logged when there is none).
     std::function<void(const std::string& channelId)> createNotiChannel;
     std::function<void(const std::string& message, float seconds)> showToast;
 
