@@ -24,6 +24,7 @@
 #include "platform/dependency_check.h"
 #include "platform/services.h"
 #include "progress/progress_hub.h"
+#include "sdk/services/vibrator.h"
 
 namespace rubout::app {
 
@@ -74,6 +75,7 @@ std::unique_ptr<Game> Game::Create(const GameSettings& settings, std::vector<eng
     if (!settings.deviceLanguage.empty()) hub.SetDeviceLanguage(settings.deviceLanguage);
     game->remoteValues = std::make_unique<RemoteValuesBridge>();
     hub.SetRemoteValues(game->remoteValues.get());
+    hub.vibrate = [&world](int milliseconds) { Vexlor::Scripts::Vibrator::Vibrate(world, milliseconds); };
 
     if (settings.openRenderer) {
         if (renderer.Initialise())

@@ -8,6 +8,7 @@
 #include "engine/log/log.h"
 #include "engine/store/key_value_store.h"
 #include "progress/pref_manager.h"
+#include "platform/services.h"
 #include "sdk/services/firebase_manager.h"
 #include "test_folders.h"
 
@@ -72,6 +73,19 @@ TEST(Startup, TheDeviceLanguageChoosesTheTextsAtEveryStart) {
         EXPECT_EQ(PrefManager::pref->Translate("play", LanguageData::LangUI), c.play) << c.lang;
     }
     engine::log::SetStderrEnabled(true);
+}
+
+TEST(Startup, SwitchingVibrationOnPulsesTheDevice) {
+    TempDir data;
+    auto game = Start(data, "en");
+    ASSERT_TRUE(game);
+    for (int i = 0; i < 3; ++i) game->world().Frame();
+    auto* services = game->world().GetSubsystem<platform::Services>();
+    ASSERT_TRUE(services && PrefManager::pref);
+    services->vibrator().ClearPulses();
+    PrefManager::pref->SetVibration(false);
+    PrefManager::pref->SetVibration(true);
+    EXPECT_EQ(services->vibrator().Pulses().size(), 1u);
 }
 
 }  // namespace
