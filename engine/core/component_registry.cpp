@@ -66,6 +66,7 @@ std::vector<std::string> ComponentRegistry::TypeNames() const {
 }
 
 void ComponentRegistry::InstallTypeNames(World& world) const {
+    world.SetRegistry(this);
     world.SetTypeNamer([this](const Component& component) -> std::string {
         const TypeInfo* info = FindFor(component);
         return info ? info->name : std::string();

@@ -20,13 +20,15 @@
 
 namespace engine {
 
+class ComponentRegistry;
+
 struct WorldOptions {
     bool simulatedClock = true;
     uint64_t seed = 1;
 };
 
 class World {
-public:
+  public:
     explicit World(WorldOptions options = {});
     ~World();
     World(const World&) = delete;
@@ -74,13 +76,13 @@ public:
     // While a batch lives, new components wait for Awake and OnEnable until
     // the batch ends, so a cloned tree is complete before any of it runs.
     class ActivationBatch {
-    public:
+      public:
         explicit ActivationBatch(World& world);
         ~ActivationBatch();
         ActivationBatch(const ActivationBatch&) = delete;
         ActivationBatch& operator=(const ActivationBatch&) = delete;
 
-    private:
+      private:
         World& world;
     };
 
@@ -110,9 +112,13 @@ public:
 
     // The component type name table (filled by the component registry).
     void SetTypeNamer(std::function<std::string(const Component&)> namer) { typeNamer = std::move(namer); }
+    // The registry the run's templates were read with, for code that copies
+    // live objects; set by ComponentRegistry::InstallTypeNames. Null before.
+    void SetRegistry(const ComponentRegistry* value) { registry = value; }
+    const ComponentRegistry* Registry() const { return registry; }
     std::string TypeNameOf(const Component& component) const;
 
-private:
+  private:
     friend class GameObject;
     friend class Component;
 
@@ -168,6 +174,7 @@ private:
     std::unordered_map<std::type_index, Subsystem*> subsystemIndex;
 
     std::function<std::string(const Component&)> typeNamer;
+    const ComponentRegistry* registry = nullptr;
     int frameDepth = 0;
     bool paused = false;
     bool tearingDown = false;

@@ -19,12 +19,7 @@ void RegisterServicesComponents(engine::ComponentRegistry& registry) {
         .Field("desTimeWaitInters", &AdsSettingsHolder::desTimeWaitInters)
         .Field("SettingShowCMP", &AdsSettingsHolder::SettingShowCMP)
         .Field("CheckNoInternet", &AdsSettingsHolder::CheckNoInternet);
-    // A toast copies its template with the registry the scene was read
-    // with, so the template is handed over together with this registry.
     registry.Register<Toast>("Toast")
-        .Property("toastTemplate", &Toast::ToastTemplate,
-                  [&registry](Toast& toast, engine::Ref<engine::GameObject> templateObject) {
-                      toast.SetToastTemplate(std::move(templateObject), registry);
-                  })
+        .Field("toastTemplate", &Toast::toastTemplate)
         .Field("parent", &Toast::parent);
 }

@@ -36,14 +36,9 @@ double LifetimeOf(float time) {
 
 void Toast::Awake() { instance = this; }
 
-void Toast::SetToastTemplate(engine::Ref<engine::GameObject> templateObject,
-                             const engine::ComponentRegistry& componentRegistry) {
-    toastTemplate = std::move(templateObject);
-    registry = &componentRegistry;
-}
-
 void Toast::ShowToastUI(const std::string& message, float time) {
     engine::GameObject* source = toastTemplate.Get();
+    const engine::ComponentRegistry* registry = world().Registry();
     if (!source || !registry) {
         engine::log::Warning("Toast: '{}' has no toast template; \"{}\" is not shown", gameObject().Path(),
                              message);

@@ -5,11 +5,8 @@
 //
 // The look of a toast lives in the scene: `toastTemplate` is an inactive
 // object (a canvas with a panel and a text label under it) that every
-// ShowToastUI copies under `parent`. Copies are made the way the scene was
-// read, so the template needs the component registry the scene came from;
-// registering the Toast (RegisterServicesComponents) hands that registry to
-// every Toast a scene sets a template on. Code that builds a Toast by hand
-// calls SetToastTemplate itself.
+// ShowToastUI copies under `parent`, with the component registry the world's
+// templates were read with.
 #include <string>
 
 #include "engine/core/component.h"
@@ -30,11 +27,8 @@ class Toast : public engine::Component {
     // Set by the scene: where toasts are created (empty: at the scene's root).
     engine::Ref<engine::GameObject> parent;
 
-    const engine::Ref<engine::GameObject>& ToastTemplate() const { return toastTemplate; }
-    // The registry must know every component of the template, and outlive
-    // the toast.
-    void SetToastTemplate(engine::Ref<engine::GameObject> templateObject,
-                          const engine::ComponentRegistry& registry);
+    // Set by the scene: the inactive object every toast is a copy of.
+    engine::Ref<engine::GameObject> toastTemplate;
 
     // Shows `message` for `time` seconds in a fresh copy of the template.
     // Every toast keeps its own timer, so several may be on screen at once.
@@ -43,10 +37,6 @@ class Toast : public engine::Component {
     static void ShowToastNativeAndroid(const std::string& message);
 
     void Awake() override;
-
-  private:
-    engine::Ref<engine::GameObject> toastTemplate;
-    const engine::ComponentRegistry* registry = nullptr;
 };
 
 }  // namespace Vexlor::Scripts

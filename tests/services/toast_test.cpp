@@ -47,6 +47,8 @@ class ToastScene {
     explicit ToastScene(engine::World& world) : world(world) {
         engine::ui::RegisterUiComponents(registry);
         RegisterServicesComponents(registry);
+        // Copies are made with the registry the world's templates came from.
+        registry.InstallTypeNames(world);
         std::vector<engine::ContentError> errors;
         scene = engine::ParseTemplate(registry, kScene, "toast_scene.json", ContentDir(), errors);
         for (const auto& e : errors) ADD_FAILURE() << e.ToString();
