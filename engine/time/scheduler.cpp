@@ -115,8 +115,7 @@ bool Scheduler::Due(const SequenceRun& run, double now, bool physicsPass) const 
     return false;
 }
 
-void Scheduler::RunFramePass(double frameTime) {
-    ++depth;
+void Scheduler::ResumeDue(double now, bool physicsPass) {
     // Runs started during the pass are appended; they already ran to their
     // first wait, so only the runs present at the start are visited.
     size_t count = runs.size();
@@ -124,14 +123,19 @@ void Scheduler::RunFramePass(double frameTime) {
         SequenceRun& run = *runs[i];
         bool due = false;
         try {
-            due = Due(run, frameTime, false);
+            due = Due(run, now, physicsPass);
         } catch (...) {
             log::Error("exception in the wait condition of a timed sequence of {}: {}", Describe(run.owner),
                        What(std::current_exception()));
             run.stopped = true;
         }
-        if (due) Resume(run, frameTime);
+        if (due) Resume(run, now);
     }
+}
+
+void Scheduler::RunFramePass(double frameTime) {
+    ++depth;
+    ResumeDue(frameTime, false);
     size_t callCount = calls.size();
     for (size_t i = 0; i < callCount; ++i) {
         if (calls[i].cancelled || frameTime + kTimeSlack < calls[i].due) continue;
@@ -157,19 +161,7 @@ void Scheduler::RunFramePass(double frameTime) {
 
 void Scheduler::RunPhysicsPass(double fixedTime) {
     ++depth;
-    size_t count = runs.size();
-    for (size_t i = 0; i < count; ++i) {
-        SequenceRun& run = *runs[i];
-        bool due = false;
-        try {
-            due = Due(run, fixedTime, true);
-        } catch (...) {
-            log::Error("exception in the wait condition of a timed sequence of {}: {}", Describe(run.owner),
-                       What(std::current_exception()));
-            run.stopped = true;
-        }
-        if (due) Resume(run, fixedTime);
-    }
+    ResumeDue(fixedTime, true);
     --depth;
     if (depth == 0) Compact();
 }

@@ -97,6 +97,8 @@ private:
     };
 
     void Resume(SequenceRun& run, double now);
+    // Resumes every run whose wait is over at `now` in this kind of pass.
+    void ResumeDue(double now, bool physicsPass);
     void Compact();
     bool Due(const SequenceRun& run, double now, bool physicsPass) const;
 
