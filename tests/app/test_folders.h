@@ -2,6 +2,8 @@
 // Scratch folders for the app tests: data folders, and copies of the content
 // folder that a test may break.
 #include <gtest/gtest.h>
+
+#include "tests/support/temp_dir.h"
 #include <stdlib.h>
 
 #include <filesystem>
@@ -17,25 +19,7 @@ namespace rubout::test {
 
 namespace fs = std::filesystem;
 
-class TempDir {
-  public:
-    TempDir() {
-        std::string pattern = (fs::path(testing::TempDir()) / "rubout-app-XXXXXX").string();
-        if (mkdtemp(pattern.data()) == nullptr) ADD_FAILURE() << "mkdtemp failed for " << pattern;
-        path = pattern;
-    }
-    ~TempDir() {
-        std::error_code ec;
-        fs::remove_all(path, ec);
-    }
-    TempDir(const TempDir&) = delete;
-    TempDir& operator=(const TempDir&) = delete;
-
-    const fs::path& Path() const { return path; }
-
-  private:
-    fs::path path;
-};
+using rubout_test::TempDir;
 
 // A copy of the game's content under `into`, to break on purpose.
 inline fs::path CopyContent(const fs::path& into) {

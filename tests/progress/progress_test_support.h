@@ -2,6 +2,8 @@
 // A fresh store in a folder of its own per test, a world with a ProgressHub
 // over it, and content files written by the test itself.
 #include <gtest/gtest.h>
+
+#include "tests/support/temp_dir.h"
 #include <sqlite3.h>
 #include <stdlib.h>
 
@@ -24,24 +26,7 @@ namespace progress_test {
 
 namespace fs = std::filesystem;
 
-class TempDir {
-  public:
-    TempDir() {
-        std::string pattern = (fs::path(testing::TempDir()) / "rubout-progress-XXXXXX").string();
-        if (mkdtemp(pattern.data()) == nullptr) ADD_FAILURE() << "mkdtemp failed for " << pattern;
-        path = pattern;
-    }
-    ~TempDir() {
-        std::error_code ec;
-        fs::remove_all(path, ec);
-    }
-    TempDir(const TempDir&) = delete;
-    TempDir& operator=(const TempDir&) = delete;
-    const fs::path& Path() const { return path; }
-
-  private:
-    fs::path path;
-};
+using rubout_test::TempDir;
 
 inline void WriteFile(const fs::path& file, const std::string& text) {
     fs::create_directories(file.parent_path());

@@ -1,6 +1,8 @@
 #pragma once
 // Folders and files for the store tests.
 #include <gtest/gtest.h>
+
+#include "tests/support/temp_dir.h"
 #include <stdlib.h>
 
 #include <algorithm>
@@ -18,32 +20,7 @@ namespace engine::test {
 
 namespace fs = std::filesystem;
 
-// A fresh folder per test, removed again (permissions restored first, since
-// some tests lock it).
-class TempDir {
-public:
-    TempDir() {
-        std::string pattern = (fs::path(testing::TempDir()) / "rubout-store-XXXXXX").string();
-        if (mkdtemp(pattern.data()) == nullptr) ADD_FAILURE() << "mkdtemp failed for " << pattern;
-        path = pattern;
-    }
-    ~TempDir() {
-        std::error_code ec;
-        for (const auto& entry : fs::recursive_directory_iterator(path, ec)) {
-            if (entry.is_directory(ec))
-                fs::permissions(entry.path(), fs::perms::owner_all, fs::perm_options::add, ec);
-        }
-        fs::permissions(path, fs::perms::owner_all, fs::perm_options::add, ec);
-        fs::remove_all(path, ec);
-    }
-    TempDir(const TempDir&) = delete;
-    TempDir& operator=(const TempDir&) = delete;
-
-    const fs::path& Path() const { return path; }
-
-private:
-    fs::path path;
-};
+using rubout_test::TempDir;
 
 // Keeps expected error lines off the terminal for the length of a test.
 struct QuietStderr {
