@@ -7,7 +7,10 @@
 #include "engine/physics/physics_registry.h"
 #include "engine/render/render_registry.h"
 #include "engine/ui/ui_registry.h"
+#include "ads_policy/ads_policy_components.h"
+#include "level/erase_components.h"
 #include "level/level_components.h"
+#include "level/level_play_components.h"
 #include "progress/progress_components.h"
 #include "sdk/services/register_services.h"
 #include "ui/ui_components.h"
@@ -22,6 +25,9 @@ void RegisterAllComponents(engine::ComponentRegistry& registry) {
     engine::RegisterDestructibleComponents(registry);
     engine::ui::RegisterUiComponents(registry);
     RegisterLevelComponents(registry);
+    RegisterLevelPlayComponents(registry);
+    RegisterEraseComponents(registry);
+    RegisterAdsPolicyComponents(registry);
     RegisterProgressComponents(registry);
     RegisterServicesComponents(registry);
     RegisterGameUiComponents(registry);

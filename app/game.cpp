@@ -92,6 +92,7 @@ std::unique_ptr<Game> Game::Create(const GameSettings& settings, std::vector<eng
 
     game->templatesPtr = std::make_unique<engine::TemplateLibrary>(*game->registryPtr, settings.contentRoot);
     engine::TemplateLibrary& templates = *game->templatesPtr;
+    world.SetTemplates(&templates);
     auto load = [&](const char* folder) {
         for (auto& e : templates.LoadDirectory(folder)) errors.push_back(std::move(e));
     };

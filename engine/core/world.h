@@ -21,6 +21,7 @@
 namespace engine {
 
 class ComponentRegistry;
+class TemplateLibrary;
 
 struct WorldOptions {
     bool simulatedClock = true;
@@ -116,6 +117,10 @@ class World {
     // live objects; set by ComponentRegistry::InstallTypeNames. Null before.
     void SetRegistry(const ComponentRegistry* value) { registry = value; }
     const ComponentRegistry* Registry() const { return registry; }
+    // The run's parsed templates, for components that clone by name (a level
+    // controller, a pool). Set by whoever built the library; null before.
+    void SetTemplates(const TemplateLibrary* value) { templates = value; }
+    const TemplateLibrary* Templates() const { return templates; }
     std::string TypeNameOf(const Component& component) const;
 
   private:
@@ -175,6 +180,7 @@ class World {
 
     std::function<std::string(const Component&)> typeNamer;
     const ComponentRegistry* registry = nullptr;
+    const TemplateLibrary* templates = nullptr;
     int frameDepth = 0;
     bool paused = false;
     bool tearingDown = false;

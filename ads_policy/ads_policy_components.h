@@ -1,0 +1,5 @@
+#pragma once
+namespace engine {
+class ComponentRegistry;
+}
+void RegisterAdsPolicyComponents(engine::ComponentRegistry& registry);

@@ -1,0 +1,5 @@
+#include "level/erase_components.h"
+
+#include "engine/core/component_registry.h"
+
+void RegisterEraseComponents(engine::ComponentRegistry&) {}

@@ -1,0 +1,5 @@
+#include "level/level_play_components.h"
+
+#include "engine/core/component_registry.h"
+
+void RegisterLevelPlayComponents(engine::ComponentRegistry&) {}

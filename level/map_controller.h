@@ -1,0 +1,94 @@
+#pragma once
+// The level being played: which map, its clone, the per-level flags the
+// erase tool and the sensors consult, the win and lose rules, the
+// end-of-level sequences, hints and the activation of physical maps.
+// One per game scene, reached through MapController::map.
+#include <string>
+#include <vector>
+
+#include "engine/core/asset_path.h"
+#include "engine/core/component.h"
+#include "engine/core/game_object.h"
+#include "engine/time/sequence.h"
+#include "level/level_list.h"
+#include "level/map.h"
+
+namespace engine {
+class Template;
+}
+class BoxCheck;
+class ObjectCheck;
+class UIController;
+class scratch;
+
+class MapController : public engine::Component {
+  public:
+    static inline engine::Ref<MapController> map;
+
+    engine::Ref<UIController> uicon;
+    engine::AssetPath LevelAsset;  // scene: the level list file (see level_list.h)
+    engine::Ref<Map> curMap;
+    std::vector<engine::Ref<BoxCheck>> boxesMap;
+    engine::Ref<engine::GameObject> objContain;
+    engine::Ref<engine::GameObject> scratching;
+    std::vector<engine::Ref<engine::GameObject>> effectsWin;
+    engine::Ref<scratch> scr;
+    bool hinting = false;
+    bool erasedSth = false;
+    bool drawnOne = false;
+    std::vector<int> loseEvent;
+    std::vector<int> capEvent;
+    bool activePhysicMap = false;
+    std::vector<engine::AssetPath> emojis;
+    float countdown = 0;
+    bool activeMap = false;
+    bool isChapterMode = false;
+    int curChapter = 0;
+    engine::Ref<engine::GameObject> Tick;
+    int noLose = -1;
+    bool lose = false;
+    bool isShowNoti = false;
+    std::string gamelevel;
+
+    // The list read from LevelAsset when the controller wakes.
+    LevelList levelList;
+
+    // Level controller.
+    void LoadMap(bool isChapter, int chapter, bool reloadPhys, bool opengame, bool pickLevel);
+    int GetMapForCurrentLevel();
+    const engine::Template* FindMap(int level, bool isChapter, int chapter);
+    void ResetBoxes(bool lost, bool storyMode);
+    void CheckMode();
+    void RandomiconBonus();
+    bool isStarted() const;
+    bool isEnd() const;
+
+    // Physical activation.
+    void ActiveMap();
+    void CheckObject();
+
+    // Win and lose detection.
+    void CheckDone();
+    engine::Sequence CheckEndGame();
+    engine::Sequence CheckEndMap();
+    void ChooseFunc(chooseType type);
+    engine::Sequence CheckDoneStory(bool win);
+    void SetLoseObjectCheck(const std::vector<engine::Ref<ObjectCheck>>& objs, bool win);
+
+    // End of a level.
+    void WinLevel();
+    void LoseLevel();
+    engine::Sequence delayWin();
+    engine::Sequence delayLose();
+    void trackEvent(bool win);
+    void ShowEffect(bool win);
+
+    // Hints.
+    void HintShow();
+    void RunHint();
+
+    void Awake() override;
+    void Start() override;
+    void Update() override;
+    void OnDestroy() override;
+};

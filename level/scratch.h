@@ -1,0 +1,73 @@
+#pragma once
+// The erase tool: follows the finger, lays pooled masks along the stroke on
+// drawn maps and stamps holes with the extra eraser on physical maps; hands
+// the release to the level controller.
+#include <cstdint>
+#include <vector>
+
+#include "engine/core/component.h"
+#include "engine/core/game_object.h"
+#include "engine/core/math.h"
+
+namespace engine {
+class Camera;
+class Collider2D;
+class RepeatStamp;
+}  // namespace engine
+class MapController;
+class UIController;
+class extraErase;
+
+class scratch : public engine::Component {
+  public:
+    static inline engine::Ref<scratch> scr;
+    // The finger has moved since the press.
+    static inline bool moving = false;
+
+    engine::Ref<engine::GameObject> mask;  // scene: the mask piece to clone
+    engine::Ref<UIController> uicon;
+    engine::Ref<MapController> map;
+    engine::Ref<engine::GameObject> erase;
+    bool pressed = false;
+    engine::Ref<engine::GameObject> maskGroup;
+    std::vector<engine::Ref<engine::GameObject>> usingMask;
+    std::vector<engine::Ref<engine::GameObject>> waitMask;
+    engine::Vec2 posCur;
+    engine::Vec2 endPos;
+    engine::Ref<engine::GameObject> extraErase;
+    engine::Ref<::extraErase> targetErase;
+    uint32_t maskDraw = 0;
+    uint32_t maskDel = 0;
+    uint32_t maskErase = 0;
+    uint32_t maskPhyObj = 0;
+    bool canDraw = false;
+    engine::Ref<engine::RepeatStamp> stamp;
+    engine::Ref<engine::Camera> camera;
+    engine::Ref<engine::Collider2D> hit;
+
+    engine::Vec2 mousePos() const;
+    void LerpPos();
+    void changePos() { LerpPos(); }
+    void spawnMask(engine::Vec2 pos);
+    void OffMask(bool lost);
+    void ResetErase();
+
+    void Awake() override;
+    void Update() override;
+};
+
+// On the extra eraser: notices what the physical stroke cuts.
+class extraErase : public engine::Component {
+  public:
+    bool press = false;
+    engine::Ref<engine::GameObject> erase;
+    engine::Ref<MapController> map;
+
+    void OnTriggerEnter2D(engine::Collider2D& other) override;
+};
+
+// Masks laid over this object's collider go under maskContain.
+class MaskContain : public engine::Component {
+  public:
+    engine::Ref<engine::GameObject> maskContain;
+};
