@@ -1,2 +1,12 @@
 set(LEVEL_ERASE_SOURCES
-  ${CMAKE_CURRENT_SOURCE_DIR}/erase_components.cpp)
+  ${CMAKE_CURRENT_SOURCE_DIR}/erase_components.cpp
+  ${CMAKE_CURRENT_SOURCE_DIR}/scratch.cpp
+  ${CMAKE_CURRENT_SOURCE_DIR}/stroke_probe.cpp
+  ${CMAKE_CURRENT_SOURCE_DIR}/extra_erase.cpp
+  ${CMAKE_CURRENT_SOURCE_DIR}/tag_rules.cpp
+  ${CMAKE_CURRENT_SOURCE_DIR}/object_check.cpp
+  ${CMAKE_CURRENT_SOURCE_DIR}/object_move.cpp
+  ${CMAKE_CURRENT_SOURCE_DIR}/pushing.cpp
+  ${CMAKE_CURRENT_SOURCE_DIR}/box_check.cpp
+  ${CMAKE_CURRENT_SOURCE_DIR}/check_corners.cpp
+  ${CMAKE_CURRENT_SOURCE_DIR}/check_object_connect.cpp)

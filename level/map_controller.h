@@ -18,6 +18,7 @@ class Template;
 }
 class BoxCheck;
 class ObjectCheck;
+class PrefManager;
 class UIController;
 class scratch;
 
@@ -91,4 +92,25 @@ class MapController : public engine::Component {
     void Start() override;
     void Update() override;
     void OnDestroy() override;
+
+  private:
+    bool Playing() const;
+    // The running pass of the chapter being played; 0 when the chapter has
+    // no entry (the error is logged).
+    int ChapterProgress() const;
+    // Shows HUD star i exactly when i < count, touching only those that differ.
+    void ShowChapterStars(int count) const;
+    // Lets the store's reminders name the map being played.
+    void ShareMapInfo(PrefManager& pref);
+    // The list entry of that name when it carries a template.
+    const engine::Template* TemplateNamed(const std::string& name) const;
+    // When neither the asked-for map nor a redraw has a template.
+    const engine::Template* FirstAvailableMap();
+    // A hint part that cannot blink is reported once per load, not per blink.
+    void ReportHintProblem(const engine::GameObject& part, const char* needs);
+
+    // Counts loads, so the previous level's sequences stop acting once
+    // another load began.
+    int loadCount = 0;
+    int hintProblemReportedAt = -1;
 };

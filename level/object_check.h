@@ -22,4 +22,8 @@ class ObjectCheck : public engine::Component {
     void ResetObject() { active = false; }
     void OnCollisionEnter2D(const engine::Collision2D& collision) override;
     void OnTriggerEnter2D(engine::Collider2D& other) override;
+
+  private:
+    void Fire();
+    void ThrowBreakingObjects();
 };

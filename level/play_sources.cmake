@@ -1,2 +1,10 @@
 set(LEVEL_PLAY_SOURCES
-  ${CMAKE_CURRENT_SOURCE_DIR}/level_play_components.cpp)
+  ${CMAKE_CURRENT_SOURCE_DIR}/level_play_components.cpp
+  ${CMAKE_CURRENT_SOURCE_DIR}/map.cpp
+  ${CMAKE_CURRENT_SOURCE_DIR}/level_list.cpp
+  ${CMAKE_CURRENT_SOURCE_DIR}/level_data_check.cpp
+  ${CMAKE_CURRENT_SOURCE_DIR}/map_controller.cpp
+  ${CMAKE_CURRENT_SOURCE_DIR}/map_judge.cpp
+  ${CMAKE_CURRENT_SOURCE_DIR}/map_end.cpp
+  ${CMAKE_CURRENT_SOURCE_DIR}/map_hint.cpp
+  ${CMAKE_CURRENT_SOURCE_DIR}/map_activation.cpp)

@@ -12,8 +12,10 @@
 namespace engine {
 class Camera;
 class Collider2D;
+class PhysicsWorld;
 class RepeatStamp;
 }  // namespace engine
+class Map;
 class MapController;
 class UIController;
 class extraErase;
@@ -54,6 +56,28 @@ class scratch : public engine::Component {
 
     void Awake() override;
     void Update() override;
+
+  private:
+    UIController* Ui() const;
+    MapController* Controller() const;
+    Map* Played() const;
+    engine::PhysicsWorld* Physics() const;
+    // The overlap query. Inside a ProbeBatch the physics catches up with moved
+    // transforms once, not at every probe: nothing probed moves meanwhile.
+    engine::Collider2D* Probe(engine::Vec2 at, float radius, uint32_t layers);
+    class ProbeBatch;
+    void FollowFinger();
+    void Press();
+    void Release();
+    engine::GameObject* CloneMask(engine::GameObject* parent);
+    // Marks the check cells the stroke crossed between two eraser places.
+    void PassOver(engine::Vec2 from, engine::Vec2 to);
+
+    engine::Vec2 trail;  // where the eraser's passage was last followed to
+    uint32_t cellLayers = 0;
+    int probeBatches = 0;
+    bool probesSynced = false;
+    bool warnedNoMask = false;
 };
 
 // On the extra eraser: notices what the physical stroke cuts.

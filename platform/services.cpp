@@ -31,7 +31,12 @@ Services::Services(engine::World& world, ServicesOptions opts)
       analyticsService(world, options.dataDir),
       attributionService(world, options.dataDir),
       messagingService(world, DeviceToken(options), options.latencySeconds),
-      vibratorService(world) {
+      vibratorService(world),
+      notificationsFile(options.dataDir, "notifications.jsonl"),
+      workSchedulerService(world, notificationsFile, [this] { return WallNow(); }),
+      notificationService(world, notificationsFile, workSchedulerService, [this] { return WallNow(); },
+                          options.notificationPermission),
+      linkOpener(world, options.dataDir, options.openLinksInSystem, options.linkProgram) {
     RemoteConfigOptions rc;
     rc.source = options.remoteConfigSource;
     rc.contentRoot = options.contentRoot;
@@ -42,6 +47,8 @@ Services::Services(engine::World& world, ServicesOptions opts)
 }
 
 Services::~Services() = default;
+
+std::string Services::HostActivity() const { return info.identifier + "/.GameActivity"; }
 
 WallTime Services::WallNow() const {
     return wallStart + std::chrono::round<std::chrono::system_clock::duration>(

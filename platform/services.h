@@ -19,12 +19,17 @@
 #include "platform/clipboard.h"
 #include "platform/cloud_messaging.h"
 #include "platform/dependency_check.h"
+#include "platform/jsonl_file.h"
+#include "platform/link_opener.h"
+#include "platform/notification_service.h"
 #include "platform/remote_config_service.h"
 #include "platform/vibrator_service.h"
+#include "platform/work_scheduler.h"
 
 namespace engine {
+class KeyValueStore;
 class World;
-}
+}  // namespace engine
 
 namespace platform {
 
@@ -45,6 +50,15 @@ struct ServicesOptions {
     std::string messagingToken;
     int throttleLimit = 0;
     double throttleWindowSeconds = 3600;
+    // What the player answers when asked to allow notifications.
+    NotificationPermission notificationPermission = NotificationPermission::Asked;
+    // The app's key-value store, for the services' own markers ("asked for
+    // the notification permission"); null: they last one run.
+    engine::KeyValueStore* store = nullptr;
+    // Links go to the desktop (the window) or are only recorded (headless
+    // runs, tests).
+    bool openLinksInSystem = false;
+    std::string linkProgram = "xdg-open";
 };
 
 class Services final : public engine::Subsystem {
@@ -59,6 +73,13 @@ class Services final : public engine::Subsystem {
     CloudMessaging& messaging() { return messagingService; }
     Clipboard& clipboard() { return clipboardService; }
     VibratorService& vibrator() { return vibratorService; }
+    NotificationService& notifications() { return notificationService; }
+    WorkScheduler& workScheduler() { return workSchedulerService; }
+    LinkOpener& links() { return linkOpener; }
+    // Null when the app gave none.
+    engine::KeyValueStore* store() const { return options.store; }
+    // The host activity a work item is scheduled for.
+    std::string HostActivity() const;
     const AppInfo& appInfo() const { return info; }
 
     // The device's date and time now: the start plus the run's clock.
@@ -77,6 +98,12 @@ class Services final : public engine::Subsystem {
     CloudMessaging messagingService;
     Clipboard clipboardService;
     VibratorService vibratorService;
+    // Shared by the notification service and the work scheduler, declared
+    // before both.
+    JsonlFile notificationsFile;
+    WorkScheduler workSchedulerService;
+    NotificationService notificationService;
+    LinkOpener linkOpener;
 };
 
 }  // namespace platform

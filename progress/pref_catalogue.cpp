@@ -35,7 +35,7 @@ void PrefManager::LoadData() {
     rateApp = HasKey("FirstRate");
     CurrentMode = GameMode::Normal;
     procChapter = {};
-    // The long-absence reminders are planned by the notification side.
+    SetMissNoti();
 
     if (chapterReq.size() < levelChapters.size())
         engine::log::Error(

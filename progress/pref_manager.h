@@ -6,9 +6,11 @@
 //
 // It lives under the persistent root of the loading scene and is reached
 // through PrefManager::pref. Its world needs a ProgressHub.
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "engine/core/asset_path.h"
@@ -19,6 +21,7 @@
 #include "progress/language_names.h"
 #include "progress/level_chapter.h"
 #include "progress/text_table.h"
+#include "sdk/services/notification_manager.h"
 
 namespace engine {
 class KeyValueStore;
@@ -63,6 +66,12 @@ class PrefManager : public engine::Component {
     bool noNet = false;              // the connectivity watch sees no network
     bool dataLoaded = false;         // LoadData has run
     bool getLevels = false;          // GetLevelDes has run
+    // The scene's reminder manager; empty: NotificationManager::Instance.
+    engine::Ref<Vexlor::Scripts::NotificationManager> notificationManager;
+    // The level controller's current map number and whether it plays a
+    // chapter, set by the controller (which sits above this layer). Empty:
+    // map 0 in normal mode.
+    std::function<std::pair<int, bool>()> currentMapInfo;
 
     // Stored values; each call reads or writes the store.
     int CurrentLevel() const;  // below 1 reads (and is repaired) as 1
@@ -126,10 +135,18 @@ class PrefManager : public engine::Component {
     // table has no row for it.
     std::string Translate(std::string_view word, LanguageData table) const;
 
+    // The reminder catalogue: the come-back pair once at game start, the
+    // level and stuck-hint reminders at each level load, and the next-level
+    // reminder alone after a win.
+    void SetMissNoti();
+    void SetNotiDes();
+    void removeNotiAfterWin();
+
     void Awake() override;
     void Start() override;
 
   private:
+    Vexlor::Scripts::NotificationManager* Notifications() const;
     ProgressHub* Hub() const;
     engine::KeyValueStore* Store() const;
     int GetInt(std::string_view key, int fallback) const;

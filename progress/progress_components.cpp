@@ -48,7 +48,8 @@ void RegisterProgressComponents(engine::ComponentRegistry& registry) {
         .Field("defMap", &PrefManager::defMap)
         .Field("chapterReq", &PrefManager::chapterReq)
         .Field("fonts", &PrefManager::fonts)
-        .Field("chaptersFile", &PrefManager::chaptersFile);
+        .Field("chaptersFile", &PrefManager::chaptersFile)
+        .Field("notificationManager", &PrefManager::notificationManager);
     registry.Register<NotDestroyOnLoad>("NotDestroyOnLoad");
     registry.Register<AudioManager>("AudioManager")
         .Field("BGMusic", &AudioManager::BGMusic)

@@ -121,4 +121,9 @@ class UIController : public engine::Component {
     void Awake() override;
     void Start() override;
     void OnDestroy() override;
+
+  private:
+    engine::Sequence waitCloseSettChapter();
+    // What starsChapter reads while there is no HUD.
+    std::vector<engine::Ref<engine::GameObject>> noStars;
 };

@@ -9,6 +9,7 @@
 #include "engine/log/log.h"
 #include "platform/services.h"
 #include "sdk/services/config_errors.h"
+#include "sdk/services/notification_manager.h"
 #include "sdk/services/remote_defaults_file.h"
 #include "sdk/services/toast.h"
 
@@ -79,8 +80,13 @@ void FirebaseManager::OnDependencies(platform::DependencyStatus status) {
         engine::log::Error("{}", e.what());
         return;
     }
+    // The reminders start here: their channel, the permission, a tap that
+    // launched the app, and clearing what the last absence scheduled.
+    NotificationManager* notifications = NotificationManager::Instance.Get();
     if (createNotiChannel)
         createNotiChannel("22");
+    else if (notifications && &notifications->world() == &world())
+        notifications->createNotiChannel("22");
     else
         engine::log::Info("createNotiChannel(\"22\"): no notification manager attached yet");
     engine::Ref<FirebaseManager> self(this);

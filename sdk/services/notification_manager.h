@@ -5,10 +5,16 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "engine/core/component.h"
 #include "sdk/services/noti_des.h"
+
+namespace platform {
+class Services;
+struct NotificationIntent;
+}  // namespace platform
 
 namespace Vexlor::Scripts {
 
@@ -37,6 +43,41 @@ class NotificationManager : public engine::Component {
     void Awake() override;
     void OnApplicationPause(bool paused) override;
     void OnDestroy() override;
+
+  private:
+    // Handlers in subscription order; one may unsubscribe while they run.
+    class Event {
+      public:
+        int Add(std::function<void()> handler);
+        void Remove(int token);
+        void Raise() const;
+
+      private:
+        std::vector<std::pair<int, std::function<void()>>> handlers;
+        int nextToken = 1;
+    };
+
+    // "firstReqNoti": the permission has been asked for once.
+    bool firstOpen() const;
+    void SetFirstOpen();
+    // The player allows the app to post notifications.
+    bool SendEvent() const;
+
+    void RequestAuth();
+    void SendNotiAfterOut();
+    // Posts one entry now plus its delay; the id the platform gave it.
+    int32_t Post(const NotiDes& entry);
+    void ScheduleFirebaseWork(const std::string& eventName, const std::string& title,
+                              const std::string& description, int64_t delayTime, NotiTimeType timeType);
+    void CancelAllWorkers();
+    void HandleNotificationClick(const platform::NotificationIntent& intentData);
+
+    platform::Services* services = nullptr;
+    Event OutGameAction;
+    Event ResumeGameAction;
+    int sendAfterOutToken = 0;
+    // Without the app's store the marker lasts this run only.
+    bool askedWithoutStore = false;
 };
 
 }  // namespace Vexlor::Scripts

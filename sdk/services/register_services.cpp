@@ -5,11 +5,13 @@
 #include "engine/core/component_registry.h"
 #include "sdk/services/ads_settings_holder.h"
 #include "sdk/services/firebase_manager.h"
+#include "sdk/services/notification_manager.h"
 #include "sdk/services/toast.h"
 
 void RegisterServicesComponents(engine::ComponentRegistry& registry) {
     using Vexlor::Scripts::AdsSettingsHolder;
     using Vexlor::Scripts::FirebaseManager;
+    using Vexlor::Scripts::NotificationManager;
     using Vexlor::Scripts::Toast;
     registry.Register<FirebaseManager>("FirebaseManager")
         .Field("adsUtilities", &FirebaseManager::adsUtilities)
@@ -19,6 +21,9 @@ void RegisterServicesComponents(engine::ComponentRegistry& registry) {
         .Field("desTimeWaitInters", &AdsSettingsHolder::desTimeWaitInters)
         .Field("SettingShowCMP", &AdsSettingsHolder::SettingShowCMP)
         .Field("CheckNoInternet", &AdsSettingsHolder::CheckNoInternet);
+    registry.Register<NotificationManager>("NotificationManager")
+        .Field("DebugEnable", &NotificationManager::DebugEnable)
+        .Field("NotiActive", &NotificationManager::NotiActive);
     registry.Register<Toast>("Toast")
         .Field("toastTemplate", &Toast::toastTemplate)
         .Field("parent", &Toast::parent);

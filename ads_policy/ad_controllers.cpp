@@ -1,0 +1,94 @@
+#include "ads_policy/ad_controllers.h"
+
+#include <exception>
+#include <string>
+#include <vector>
+
+#include "ads_policy/ad_ids.h"
+#include "engine/core/world.h"
+#include "engine/log/log.h"
+#include "platform/services.h"
+#include "sdk/services/firebase_manager.h"
+
+// Every view reads through the live FirebaseManager. Without one (a scene
+// built without the services object, a test of the UI alone) each read gives
+// its fallback: 1 for the pacing numbers, false for the switches, so the
+// collapsible banners stay off and the interstitial follows the win popup.
+//
+// A key that remote configuration cannot answer (no fetched value, no
+// registered default, or a text of the wrong type) is a content mistake, not
+// a reason to stop the level flow: it is logged with the key and read as the
+// fallback.
+
+namespace {
+
+using Vexlor::Scripts::FirebaseManager;
+
+int IntOf(std::string_view key) {
+    const FirebaseManager* firebase = FirebaseManager::Instance;
+    if (!firebase) return 1;
+    try {
+        return firebase->GetRemoteConfigIntValue(std::string(key), 1);
+    } catch (const std::exception& e) {
+        engine::log::Error("Remote config: {} cannot be read as a number ({}); 1 is used", key, e.what());
+        return 1;
+    }
+}
+
+bool BoolOf(std::string_view key) {
+    const FirebaseManager* firebase = FirebaseManager::Instance;
+    if (!firebase) return false;
+    try {
+        return firebase->GetRemoteConfigBooleanValue(std::string(key));
+    } catch (const std::exception& e) {
+        engine::log::Error("Remote config: {} cannot be read as a boolean ({}); false is used", key, e.what());
+        return false;
+    }
+}
+
+// Field 0 of a unit's remote record switches the collapsible variant.
+bool CollapsibleSwitch(std::string_view key) {
+    const FirebaseManager* firebase = FirebaseManager::Instance;
+    if (!firebase) return false;
+    try {
+        const std::vector<std::string> fields = firebase->GetRemoteConfigStringArrayValue(std::string(key));
+        return fields.empty() || fields.front() != "0";
+    } catch (const std::exception& e) {
+        engine::log::Error("Remote config: {} cannot be read ({}); the collapsible banner stays off", key,
+                           e.what());
+        return false;
+    }
+}
+
+}  // namespace
+
+int BannerController::StartPlay() const { return IntOf(RemoteKeys::START_BANNER_COLLAP_PLAY); }
+int BannerController::DistancePlay() const { return IntOf(RemoteKeys::DISTANCE_BANNER_COLLAP_PLAY); }
+bool BannerController::CollapPlay() const { return CollapsibleSwitch(BannerID::BANNER_COLLAP_PLAY); }
+int BannerController::StartResult() const { return IntOf(RemoteKeys::START_BANNER_COLLAP_RESULT); }
+int BannerController::DistanceResult() const { return IntOf(RemoteKeys::DISTANCE_BANNER_COLLAP_RESULT); }
+bool BannerController::CollapResult() const { return CollapsibleSwitch(BannerID::BANNER_COLLAP_RESULT); }
+
+int InterController::Start() const { return IntOf(RemoteKeys::LEVEL_START_INTERS); }
+int InterController::Distance() const { return IntOf(RemoteKeys::DISTANCE_INTERS); }
+bool InterController::InterResultType() const { return BoolOf(RemoteKeys::INTER_RESULT_DEFAULT); }
+
+// The hint switch skips the typed getters: it reads whatever text the
+// remote-configuration store holds now (the activated value, else the
+// default handed to it, else nothing), so it never fails, and an unknown
+// key leaves rewarded hints on.
+bool RewardController::rewardHint() const {
+    const FirebaseManager* firebase = FirebaseManager::Instance;
+    if (!firebase) return false;
+    platform::Services* services = firebase->world().GetSubsystem<platform::Services>();
+    if (!services) return false;
+    std::string text;
+    try {
+        text = services->remoteConfig().GetString(std::string(RewardID::REWARD_HINT));
+    } catch (const std::exception& e) {
+        engine::log::Error("Remote config: {} cannot be read ({}); rewarded hints stay on",
+                           RewardID::REWARD_HINT, e.what());
+    }
+    const std::string_view field0 = std::string_view(text).substr(0, text.find(','));
+    return field0 != "0";
+}
