@@ -11,6 +11,7 @@
 #include "level/erase_components.h"
 #include "level/level_components.h"
 #include "level/level_play_components.h"
+#include "level/recorded_stroke.h"
 #include "progress/progress_components.h"
 #include "sdk/services/register_services.h"
 #include "ui/ui_components.h"
@@ -31,6 +32,7 @@ void RegisterAllComponents(engine::ComponentRegistry& registry) {
     RegisterProgressComponents(registry);
     RegisterServicesComponents(registry);
     RegisterGameUiComponents(registry);
+    RegisterToolComponents(registry);
 }
 
 }  // namespace rubout::app

@@ -69,6 +69,17 @@ std::unique_ptr<Game> Game::Create(const GameSettings& settings, std::vector<eng
                               "unknown status \"" + settings.servicesUnavailable + "\""});
     }
     if (!settings.remoteConfig.empty()) services.remoteConfigSource = settings.remoteConfig;
+    if (!settings.notificationPermission.empty()) {
+        if (auto answer = platform::ParseNotificationPermission(settings.notificationPermission))
+            services.notificationPermission = *answer;
+        else
+            errors.push_back({"--notification-permission", "",
+                              "unknown answer \"" + settings.notificationPermission + "\" (granted, refused or asked)"});
+    }
+    // The services keep their own markers (the permission asked once) with the game's.
+    services.store = game->storePtr.get();
+    // Only a player at a window has a browser to send a link to.
+    services.openLinksInSystem = !settings.headless;
     world.AddSubsystem<platform::Services>(world, services);
     auto& hub = world.AddSubsystem<ProgressHub>(game->storePtr.get(), settings.contentRoot);
     hub.SetAppVersion(RUBOUT_VERSION);

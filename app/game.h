@@ -41,6 +41,8 @@ struct GameSettings {
     std::string servicesUnavailable;
     // The stand-in remote-configuration server: a file under the content folder or an http URL.
     std::string remoteConfig;
+    // granted, refused or asked; empty: asked.
+    std::string notificationPermission;
 };
 
 class Game {

@@ -98,6 +98,11 @@ HeadlessRunner::Applied HeadlessRunner::Apply(const engine::ScriptStep& step) {
                                return Fail(step, "there is no cloud messaging to take the message");
                            return true;
                        },
+                       [&](const NotificationStep& n) {
+                           if (!notificationHook || !notificationHook(n))
+                               return Fail(step, "no scheduled reminder matches \"" + n.which + "\"");
+                           return true;
+                       },
                    },
                    step.action);
     if (!ok) return Applied::Failed;

@@ -54,6 +54,12 @@ class HeadlessRunner {
         messageHook = std::move(hook);
     }
 
+    // The player taps a scheduled reminder; false when none matches. Without
+    // a hook the step fails.
+    void SetNotificationHook(std::function<bool(const engine::NotificationStep&)> hook) {
+        notificationHook = std::move(hook);
+    }
+
     RunResult Run();
 
   private:
@@ -69,6 +75,7 @@ class HeadlessRunner {
     std::function<void(const std::filesystem::path&)> screenshotHook;
     std::function<bool(engine::GameObject&)> tapHook;
     std::function<bool(const engine::MessageStep&)> messageHook;
+    std::function<bool(const engine::NotificationStep&)> notificationHook;
 };
 
 const char* RunEndName(RunEnd end);

@@ -1,6 +1,8 @@
 #include "app/options.h"
 
 #include <CLI/CLI.hpp>
+
+#include "app/exit_codes.h"
 #include <chrono>
 #include <cstdlib>
 #include <ostream>
@@ -97,16 +99,57 @@ ParsedOptions ParseOptions(int argc, const char* const* argv, std::ostream& out,
                    "The outside services' dependency check fails with this status (e.g. Missing)")
         ->type_name("NAME")
         ->check(NotEmpty());
+    cli.add_option("--notification-permission", options.notificationPermission,
+                   "The notification permission: granted, refused or asked (granted when asked; default asked)")
+        ->type_name("ANSWER")
+        ->check(NotEmpty());
     cli.add_option("--remote-config", options.remoteConfig,
                    "Remote-configuration document standing in for the server: a file or an http URL")
         ->type_name("SOURCE")
         ->check(NotEmpty());
+
+    // Read as text so that 0, -3 and "three" all get the same plain answer.
+    std::string level;
+    auto* levelOption =
+        cli.add_option("--level", level, "Start a fresh data folder at normal level N (1 or more)")
+            ->type_name("N");
+    cli.add_flag("--play-solution", options.playSolution,
+                 "Play the current map's recorded winning strokes; headless, the run ends after the win");
+
+    // Flags of the main command still work after a tool's name.
+    cli.fallthrough();
+    auto* verify = cli.add_subcommand(
+        "verify-levels", "Replay every level's recorded strokes headless; exit 1 on any mismatch");
+    uint64_t maxMemory = 0;
+    auto* maxMemoryOption =
+        verify->add_option("--max-memory-mb", maxMemory, "Fail when the peak memory passes N megabytes")
+            ->type_name("N")
+            ->check(Digits(true));
+    verify->add_option("--only", options.onlyLevels, "Verify only these levels, e.g. \"Level 0007\"")
+        ->type_name("NAME");
+    auto* validate =
+        cli.add_subcommand("validate", "Check all content: templates, level data, text tables, configs");
+    cli.require_subcommand(0, 1);
 
     try {
         cli.parse(argc, argv);
     } catch (const CLI::ParseError& e) {
         return {std::nullopt, cli.exit(e, out, err)};
     }
+
+    if (levelOption->count()) {
+        const bool digits = !level.empty() && level.size() <= 9 &&
+                            level.find_first_not_of("0123456789") == std::string::npos;
+        const int value = digits ? std::stoi(level) : 0;
+        if (value < 1) {
+            err << "rubout: --level must be a whole number of 1 or more, got \"" << level << "\"\n";
+            return {std::nullopt, kExitContent};
+        }
+        options.level = value;
+    }
+    if (verify->parsed()) options.command = Command::VerifyLevels;
+    if (validate->parsed()) options.command = Command::Validate;
+    if (maxMemoryOption->count()) options.maxMemoryMb = maxMemory;
 
     if (seedOption->count() == 0 && !options.headless)
         options.seed = static_cast<uint64_t>(std::chrono::system_clock::now().time_since_epoch().count());

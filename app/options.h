@@ -5,10 +5,15 @@
 #include <iosfwd>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace rubout::app {
 
+// What a run of `rubout` does: play, or one of the content tools.
+enum class Command { Play, VerifyLevels, Validate };
+
 struct Options {
+    Command command = Command::Play;
     bool headless = false;
     std::filesystem::path dataDir;
     uint64_t seed = 1;
@@ -24,11 +29,22 @@ struct Options {
     std::string servicesUnavailable;
     // The remote-configuration document: a file or an http URL.
     std::string remoteConfig;
+    // What the player answers when asked to allow notifications: granted, refused or asked.
+    std::string notificationPermission;
+    // A fresh data folder starts at this normal level.
+    std::optional<int> level;
+    // Play the current map's recorded winning strokes as the finger would.
+    bool playSolution = false;
+    // verify-levels: fail the run when the peak memory passes this many megabytes.
+    std::optional<uint64_t> maxMemoryMb;
+    // verify-levels: only these level-list names (all when empty).
+    std::vector<std::string> onlyLevels;
 };
 
 // Either the options of a run, or the exit code of a run that ends here
 // because help was asked for or the command line was wrong (the message is
-// already written to `out` or `err`).
+// already written to `out` or `err`). A --level below 1 is a content-kind
+// mistake (exit 2), like a broken script.
 struct ParsedOptions {
     std::optional<Options> options;
     int exitCode = 0;

@@ -11,7 +11,11 @@
 #include "app/exit_codes.h"
 #include "app/game.h"
 #include "app/headless_runner.h"
+#include "app/content_validator.h"
+#include "app/level_start.h"
+#include "app/level_verifier.h"
 #include "app/options.h"
+#include "app/solution_player.h"
 #include "app/stop_signals.h"
 #include "app/window_mode.h"
 #include "engine/content/content_root.h"
@@ -53,7 +57,8 @@ bool SaveScreenshot(Game& game, const std::filesystem::path& file) {
     return game.renderer()->SaveScreenshot(file);
 }
 
-int RunHeadless(Game& game, const Options& options, std::optional<engine::Script> script, StopSignals& stop) {
+int RunHeadless(Game& game, const Options& options, std::optional<engine::Script> script, StopSignals& stop,
+                SolutionPlayer* solution) {
     HeadlessRunner runner(game.world());
     bool screenshotsOk = true;
     runner.SetScreenshotHook(
@@ -68,6 +73,10 @@ int RunHeadless(Game& game, const Options& options, std::optional<engine::Script
         services->messaging().InjectMessage(std::move(message));
         return true;
     });
+    runner.SetNotificationHook([&game](const engine::NotificationStep& n) {
+        auto* services = game.world().GetSubsystem<platform::Services>();
+        return services && services->notifications().TapScheduled(n.which);
+    });
     runner.SetTapHook([](engine::GameObject& object) {
         auto* widget = object.GetComponent<engine::ui::Selectable>();
         if (!widget || !widget->IsInteractable()) return false;
@@ -76,9 +85,19 @@ int RunHeadless(Game& game, const Options& options, std::optional<engine::Script
     });
     if (script) runner.SetScript(std::move(*script));
     runner.SetFrameLimit(options.frames);
-    runner.SetStopRequest([&stop] { return stop.Requested(); });
+    // With nothing else to end it, a solution run ends with its level.
+    const bool solutionEnds = solution && !script && !options.frames;
+    runner.SetStopRequest(
+        [&stop, solution, solutionEnds] { return stop.Requested() || (solutionEnds && solution->Over()); });
     RunResult result = runner.Run();
-    if (result.end == RunEnd::Stopped) engine::log::Info("stopped by {}", strsignal(stop.Signal()));
+    if (solution && solution->Failed()) {
+        std::cerr << "rubout: --play-solution: " << solution->Problem() << '\n';
+        return kExitFailure;
+    }
+    if (result.end == RunEnd::Stopped && stop.Requested())
+        engine::log::Info("stopped by {}", strsignal(stop.Signal()));
+    else if (result.end == RunEnd::Stopped)
+        engine::log::Info("the solution's level is won; run over");
     if (options.screenshot) screenshotsOk &= SaveScreenshot(game, *options.screenshot);
     if (result.exitCode == kExitOk && !screenshotsOk) return kExitFailure;
     return result.exitCode;
@@ -131,12 +150,40 @@ int RunParsed(const Options& options, StopSignals& stop) {
                           .openRenderer = !options.headless || WantsScreenshots(options, script),
                           .deviceLanguage = options.lang,
                           .servicesUnavailable = options.servicesUnavailable,
-                          .remoteConfig = RemoteConfigSource(options.remoteConfig)};
+                          .remoteConfig = RemoteConfigSource(options.remoteConfig),
+                          .notificationPermission = options.notificationPermission};
     std::unique_ptr<Game> game = Game::Create(settings, errors);
     if (!game) return ReportContentErrors(errors);
 
-    return options.headless ? RunHeadless(*game, options, std::move(script), stop)
+    // The loading scene is up and the store has had its first-run set-up;
+    // the game scene has not loaded yet.
+    if (options.level) {
+        if (auto problem = ApplyStartLevel(*options.level)) {
+            std::cerr << "rubout: " << *problem << '\n';
+            return kExitFailure;
+        }
+    }
+    SolutionPlayer* solution =
+        options.playSolution ? &game->world().AddSubsystem<SolutionPlayer>(game->world()) : nullptr;
+
+    return options.headless ? RunHeadless(*game, options, std::move(script), stop, solution)
                             : RunInWindow(*game, options, stop);
+}
+
+int RunTool(const Options& options) {
+    switch (options.command) {
+        case Command::VerifyLevels:
+            return VerifyLevels({.contentRoot = engine::ContentRoot(),
+                                 .seed = options.seed,
+                                 .maxMemoryMb = options.maxMemoryMb,
+                                 .only = options.onlyLevels},
+                                std::cout, std::cerr);
+        case Command::Validate:
+            return Validate({.contentRoot = engine::ContentRoot(), .seed = options.seed}, std::cout, std::cerr);
+        case Command::Play:
+            break;
+    }
+    return kExitFailure;
 }
 
 }  // namespace
@@ -148,7 +195,7 @@ int Run(int argc, char** argv) {
     if (!parsed.options) return parsed.exitCode;
     int code = kExitFailure;
     try {
-        code = RunParsed(*parsed.options, stop);
+        code = parsed.options->command == Command::Play ? RunParsed(*parsed.options, stop) : RunTool(*parsed.options);
     } catch (const std::exception& e) {
         engine::log::Error("rubout stopped on an unexpected error: {}", e.what());
     }

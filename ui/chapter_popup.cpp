@@ -5,6 +5,7 @@
 #include "engine/core/template.h"
 #include "engine/core/world.h"
 #include "engine/log/log.h"
+#include "engine/ui/rect_transform.h"
 #include "level/map_controller.h"
 #include "progress/pref_manager.h"
 #include "sdk/services/firebase_manager.h"
@@ -45,6 +46,11 @@ void ChapterPopup::BuildItems() {
             return;
         }
         copy->SetName(source.Name() + " " + std::to_string(i));
+        // One entry under another, in chapter order.
+        if (auto* from = source.GetComponent<engine::ui::RectTransform>()) {
+            if (auto* rect = copy->GetComponent<engine::ui::RectTransform>())
+                rect->anchoredPosition.y = from->anchoredPosition.y - static_cast<float>(i) * (from->sizeDelta.y + itemSpacing);
+        }
         item->noChapter = i;
         item->firstLoad(i + 1);
         copy->SetActive(true);

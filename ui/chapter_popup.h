@@ -18,6 +18,8 @@ class ChapterPopup : public ControlUI {
     std::vector<engine::Ref<ChapterItem>> listChapter;
     engine::Ref<engine::GameObject> containIcon;
     bool startOpen = false;
+    // Entries stack downwards from the template's place, this many pixels apart.
+    float itemSpacing = 24;
 
     void Show(bool value) override;
     void CloseChapter();

@@ -208,7 +208,10 @@ void GamePopup::switchGamePlay(GamePlay gamePlay, bool reloadMap, bool win) {
         case GamePlay::Story:
             SetVisible(ChapterProcess, false);
             SetVisible(StoryProcess, chapterMode);
-            SetVisible(btnContain, chapterMode);
+            // Normal play reaches story maps through the level table too, and
+            // a story step can only be answered with its buttons: without
+            // them the player would be stuck on that level.
+            SetVisible(btnContain, true);
             break;
         case GamePlay::Special:
             SetVisible(ChapterProcess, false);

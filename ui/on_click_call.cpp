@@ -7,6 +7,7 @@
 #include "ui/chapter_popup.h"
 #include "ui/main_popup.h"
 #include "ui/noti_chap_pop.h"
+#include "ui/rate_manager.h"
 #include "ui/reward_chapter_pop.h"
 #include "ui/setting_popup.h"
 #include "ui/try_again_pop.h"
@@ -134,6 +135,10 @@ constexpr Call kCalls[] = {
     {"WinPop.NextLevel",
      [](const OnClickCall& self) {
          if (auto* t = Target<WinPop>(self)) t->NextLevel();
+     }},
+    {"RateManager.Close",
+     [](const OnClickCall& self) {
+         if (auto* t = Target<RateManager>(self)) t->Close();
      }},
     {"TryAgainPop.revice",
      [](const OnClickCall& self) {

@@ -15,3 +15,10 @@ void RateManager::ShowPopupRate() {
     else
         Show(true);
 }
+
+void RateManager::Close() {
+    if (popup)
+        popup->SetActive(false);
+    else
+        Show(false);
+}

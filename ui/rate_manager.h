@@ -16,6 +16,8 @@ class RateManager : public ControlUI {
     static inline bool OutFromRate = false;
 
     void ShowPopupRate();
+    // The player answered or put it off: the prompt goes away.
+    void Close();
 
     void Awake() override;
     void OnDestroy() override;

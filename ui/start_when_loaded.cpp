@@ -1,13 +1,21 @@
 #include "ui/start_when_loaded.h"
 
+#include "engine/core/game_object.h"
+#include "engine/core/world.h"
 #include "engine/log/log.h"
+#include "sdk/services/firebase_manager.h"
 
-void StartWhenLoaded::Start() {
-    Invoke("StartGame", 0, [this] {
-        if (loading)
-            loading->StartGame();
-        else
-            engine::log::Error("StartWhenLoaded on '{}' names no LoadingPop; the game scene is not loaded",
-                               gameObject().Path());
-    });
+void StartWhenLoaded::Start() { StartSequence(HandOver()); }
+
+engine::Sequence StartWhenLoaded::HandOver() {
+    const double until = world().clock().Time() + maxWait;
+    // At least one frame, so everything in the loading scene has started.
+    co_await engine::WaitFrame();
+    co_await engine::WaitUntil(
+        [this, until] { return Vexlor::Scripts::FirebaseManager::InitComplete || world().clock().Time() >= until; });
+    if (loading)
+        loading->StartGame();
+    else
+        engine::log::Error("StartWhenLoaded on '{}' names no LoadingPop; the game scene is not loaded",
+                           gameObject().Path());
 }

@@ -145,7 +145,8 @@ void RegisterChapterScreens(engine::ComponentRegistry& registry) {
         .Field("map", &ChapterPopup::map)
         .Field("listChapter", &ChapterPopup::listChapter)
         .Field("containIcon", &ChapterPopup::containIcon)
-        .Field("startOpen", &ChapterPopup::startOpen);
+        .Field("startOpen", &ChapterPopup::startOpen)
+        .Field("itemSpacing", &ChapterPopup::itemSpacing);
     registry.Register<ChapterItem>("ChapterItem")
         .Field("lockPanel", &ChapterItem::lockPanel)
         .Field("unlockPanel", &ChapterItem::unlockPanel)
@@ -185,7 +186,9 @@ void RegisterChapterScreens(engine::ComponentRegistry& registry) {
 
 void RegisterMenus(engine::ComponentRegistry& registry) {
     registry.Register<LoadingPop>("LoadingPop").Field("pref", &LoadingPop::pref);
-    registry.Register<StartWhenLoaded>("StartWhenLoaded").Field("loading", &StartWhenLoaded::loading);
+    registry.Register<StartWhenLoaded>("StartWhenLoaded")
+        .Field("loading", &StartWhenLoaded::loading)
+        .Field("maxWait", &StartWhenLoaded::maxWait);
     registry.Register<MainPopup>("MainPopup")
         .Field("uicon", &MainPopup::uicon)
         .Field("start", &MainPopup::start)

@@ -15,9 +15,10 @@ namespace {
 
 using nlohmann::json;
 
-constexpr std::array<std::string_view, 7> kActions{"pointer",    "tap",  "background", "network",
-                                                   "screenshot", "quit", "message"};
-constexpr std::string_view kActionList = "pointer, tap, background, network, screenshot, quit or message";
+constexpr std::array<std::string_view, 8> kActions{"pointer",    "tap",  "background", "network",
+                                                   "screenshot", "quit", "message", "notification"};
+constexpr std::string_view kActionList =
+    "pointer, tap, background, network, screenshot, quit, message or notification";
 
 // "a string", "an object", ... as a reader would say it.
 std::string Kind(const json& value) {
@@ -150,6 +151,11 @@ class StepReader {
                 step.action = ScreenshotStep{v.get<std::string>()};
         } else if (name == "message") {
             ReadMessage(v, path, step);
+        } else if (name == "notification") {
+            if (!v.is_string() || v.get_ref<const std::string&>().empty())
+                Fail(path, fmt::format("must name a scheduled reminder (position, name or title), not {}", v.dump()));
+            else
+                step.action = NotificationStep{v.get<std::string>()};
         } else {  // quit
             if (v != true)
                 Fail(path, fmt::format("must be true, not {}", v.dump()));
@@ -294,6 +300,7 @@ std::string DescribeAction(const ScriptAction& action) {
         std::string operator()(const ScreenshotStep& s) const { return "screenshot \"" + s.file + "\""; }
         std::string operator()(const QuitStep&) const { return "quit"; }
         std::string operator()(const MessageStep& m) const { return "message from \"" + m.from + "\""; }
+        std::string operator()(const NotificationStep& n) const { return "notification \"" + n.which + "\""; }
     };
     return std::visit(Describe{}, action);
 }

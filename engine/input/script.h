@@ -14,6 +14,10 @@
 //   {"at": 6.0, "quit": true}
 //   {"at": 7.0, "message": {"from": "sender-id", "data": {"k": "v"}}}
 //                                    a push message from the server
+//   {"at": 8.0, "notification": "LevelNoti"}
+//                                    the player taps a scheduled reminder (by
+//                                    position "0", name or title) and the app
+//                                    comes back to the foreground
 //
 // Steps may be written in any order; they run by `at`, and steps with the
 // same `at` in the order written.
@@ -48,13 +52,17 @@ struct ScreenshotStep {
     std::string file;
 };
 struct QuitStep {};
+struct NotificationStep {
+    std::string which;
+};
 struct MessageStep {
     std::string from;
     std::vector<std::pair<std::string, std::string>> data;
 };
 
 using ScriptAction =
-    std::variant<PointerStep, TapStep, BackgroundStep, NetworkStep, ScreenshotStep, QuitStep, MessageStep>;
+    std::variant<PointerStep, TapStep, BackgroundStep, NetworkStep, ScreenshotStep, QuitStep, MessageStep,
+                 NotificationStep>;
 
 struct ScriptStep {
     double at = 0;

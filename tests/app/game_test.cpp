@@ -10,6 +10,7 @@
 #include "engine/input/input.h"
 #include "engine/log/log.h"
 #include "engine/physics/physics_world.h"
+#include "level/map_controller.h"
 #include "test_folders.h"
 
 namespace rubout::app {
@@ -47,7 +48,7 @@ TEST(Game, StartsOnTheLoadingSceneWithItsSubsystemsAndSeed) {
     world.Frame();
     EXPECT_EQ(world.ActiveSceneName(), "game");
     EXPECT_FALSE(world.Find("Loading"));
-    EXPECT_TRUE(world.Find("Game"));
+    EXPECT_TRUE(MapController::map) << "the game scene's level controller is up";
     EXPECT_TRUE(world.Find("Canvas"));
 }
 

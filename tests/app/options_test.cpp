@@ -59,9 +59,10 @@ TEST(Options, HeadlessRunsRepeatUnlessSeededWhileWindowRunsVary) {
 }
 
 TEST(Options, BadCommandLinesExitWithCli11sMessage) {
-    // --level and --offline belong to later work: not accepted before they are honoured.
+    // --offline belongs to later work: not accepted before it is honoured.
     const std::vector<std::vector<std::string>> cases = {
-        {"--level", "3"},     {"--offline"},    {"--frames", "0"}, {"--frames", "-3"},
+        {"--offline"},        {"--frames", "0"}, {"--frames", "-3"},
+        {"verify-levels", "--max-memory-mb", "0"}, {"validate", "verify-levels"},
         {"--frames", "many"}, {"--seed", "-1"}, {"--seed", "abc"}, {"--data-dir"},
         {"--data-dir", ""},   {"--script", ""}, {"stray"},
     };
@@ -73,11 +74,49 @@ TEST(Options, BadCommandLinesExitWithCli11sMessage) {
     }
 }
 
+TEST(Options, LevelAndSolutionFlags) {
+    Parsed p = Parse({"--headless", "--level", "12", "--play-solution"});
+    ASSERT_TRUE(p.result.options) << p.err;
+    EXPECT_EQ(p.result.options->level, 12);
+    EXPECT_TRUE(p.result.options->playSolution);
+    EXPECT_EQ(p.result.options->command, Command::Play);
+
+    Parsed plain = Parse({"--headless"});
+    EXPECT_FALSE(plain.result.options->level);
+    EXPECT_FALSE(plain.result.options->playSolution);
+}
+
+TEST(Options, ALevelBelowOneIsAContentMistakeWithAPlainMessage) {
+    for (const char* bad : {"0", "-1", "three", "", "99999999999"}) {
+        Parsed p = Parse({"--level", bad});
+        EXPECT_FALSE(p.result.options) << bad;
+        EXPECT_EQ(p.result.exitCode, 2) << bad;
+        EXPECT_NE(p.err.find("--level must be a whole number of 1 or more"), std::string::npos) << p.err;
+    }
+}
+
+TEST(Options, ToolCommandsTakeTheirOwnFlagsAndTheMainOnes) {
+    Parsed verify = Parse({"verify-levels", "--max-memory-mb", "250", "--only", "Level 0007", "--seed", "9"});
+    ASSERT_TRUE(verify.result.options) << verify.err;
+    const Options& v = *verify.result.options;
+    EXPECT_EQ(v.command, Command::VerifyLevels);
+    EXPECT_EQ(v.maxMemoryMb, 250u);
+    EXPECT_EQ(v.onlyLevels, std::vector<std::string>{"Level 0007"});
+    EXPECT_EQ(v.seed, 9u) << "main flags still work after the tool's name";
+
+    Parsed validate = Parse({"validate"});
+    ASSERT_TRUE(validate.result.options) << validate.err;
+    EXPECT_EQ(validate.result.options->command, Command::Validate);
+    EXPECT_FALSE(validate.result.options->maxMemoryMb);
+}
+
 TEST(Options, HelpListsTheFlagsAndExitsZero) {
     Parsed p = Parse({"--help"});
     EXPECT_FALSE(p.result.options);
     EXPECT_EQ(p.result.exitCode, 0);
-    for (const char* flag : {"--headless", "--data-dir", "--seed", "--script", "--frames"})
+    for (const char* flag :
+         {"--headless", "--data-dir", "--seed", "--script", "--frames", "--level", "--play-solution", "verify-levels",
+          "validate"})
         EXPECT_NE(p.out.find(flag), std::string::npos) << flag;
     EXPECT_TRUE(p.err.empty());
 }

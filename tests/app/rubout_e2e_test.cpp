@@ -106,10 +106,15 @@ TEST(RuboutProgram, AnUnusableDataFolderIsAClearError) {
 }
 
 TEST(RuboutProgram, CommandLineMistakesAndHelp) {
-    ChildResult unknown = Rubout({"--headless", "--level", "3"});
+    ChildResult unknown = Rubout({"--headless", "--no-such-flag"});
     EXPECT_NE(unknown.exitCode, 0) << Describe(unknown);
     EXPECT_FALSE(unknown.timedOut);
-    EXPECT_NE(unknown.err.find("--level"), std::string::npos) << unknown.err;
+    EXPECT_NE(unknown.err.find("--no-such-flag"), std::string::npos) << unknown.err;
+
+    ChildResult level = Rubout({"--headless", "--level", "0"});
+    EXPECT_EQ(level.exitCode, 2) << Describe(level);
+    EXPECT_NE(level.err.find("--level must be a whole number of 1 or more, got \"0\""), std::string::npos)
+        << level.err;
 
     ChildResult help = Rubout({"--help"});
     EXPECT_EQ(help.exitCode, 0) << Describe(help);

@@ -142,7 +142,8 @@ INSTANTIATE_TEST_SUITE_P(Plays, LayoutTest, testing::Values(
     LayoutCase{"EraseLevelFour",      GamePlay::Erase,   false,  true,  false, 4,    "hint settings"},
     LayoutCase{"EraseInChapter",      GamePlay::Erase,   true,   true,  false, 9,    "hint chapterSettings chapterBar"},
     LayoutCase{"StoryInChapter",      GamePlay::Story,   true,   true,  false, 9,    "chapterSettings story answers"},
-    LayoutCase{"StoryOutsideChapter", GamePlay::Story,   false,  true,  false, 9,    "settings"},
+    // Normal play reaches story maps too: their answers must show.
+    LayoutCase{"StoryOutsideChapter", GamePlay::Story,   false,  true,  false, 9,    "settings answers"},
     LayoutCase{"Special",             GamePlay::Special, true,   true,  false, 9,    "chapterSettings"},
     LayoutCase{"AfterALoss",          GamePlay::Erase,   false,  false, false, 9,    "lose"},
     LayoutCase{"AfterAWin",           GamePlay::Erase,   false,  false, true,  9,    ""}),

@@ -1,0 +1,86 @@
+#include "app/solution_player.h"
+
+#include <fmt/format.h>
+
+#include "app/boot.h"
+#include "engine/core/world.h"
+#include "engine/log/log.h"
+#include "engine/ui/button.h"
+#include "level/map.h"
+#include "level/recorded_stroke.h"
+#include "ui/game_popup.h"
+#include "ui/ui_controller.h"
+#include "ui/win_pop.h"
+
+namespace rubout::app {
+
+bool TapStoryAnswer(int answer) {
+    if (!UIController::uicon || !UIController::uicon->gamePlay) return false;
+    GamePopup& hud = *UIController::uicon->gamePlay;
+    engine::ui::Button* button = (answer == 1 ? hud.choose1 : hud.choose2).Get();
+    if (!button || !button->IsInteractable()) return false;
+    button->Tap();
+    return true;
+}
+
+bool WinPopupShowing() {
+    if (!UIController::uicon) return false;
+    WinPop* popup = UIController::uicon->winPanel.Get();
+    return popup && popup->gameObject().ActiveInHierarchy();
+}
+
+SolutionPlayer::SolutionPlayer(engine::World& world) : strokes(world, TapStoryAnswer) {}
+
+void SolutionPlayer::Fail(std::string what) {
+    engine::log::Error("--play-solution: {}", what);
+    problem = std::move(what);
+    phase = Phase::Over;
+    over = true;
+}
+
+void SolutionPlayer::EndFrame(engine::World& world) {
+    const double now = world.clock().FrameTime();
+    switch (phase) {
+        case Phase::WaitingForLevel: {
+            if (!LevelPlaying()) {
+                if (now > kStartLimit) Fail(fmt::format("no level started playing within {} s", kStartLimit));
+                return;
+            }
+            const Map& map = *CurrentMap();
+            mapNumber = map.no;
+            std::vector<FingerStep> steps;
+            for (const RecordedStroke* stroke : StrokesFor(map.Pop(), "win"))
+                steps.push_back(FingerStepOf(*stroke));
+            if (steps.empty()) {
+                Fail(fmt::format("map {} has no recorded stroke of outcome \"win\"", map.no));
+                return;
+            }
+            engine::log::Info("--play-solution: playing {} recorded stroke{} on map {}", steps.size(),
+                              steps.size() == 1 ? "" : "s", map.no);
+            strokes.Play(std::move(steps));
+            playStart = now;
+            phase = Phase::Playing;
+            return;
+        }
+        case Phase::Playing:
+            strokes.Tick();
+            if (WinPopupShowing()) {
+                engine::log::Info("--play-solution: map {} won after {:.2f} s", mapNumber, now - playStart);
+                wonAt = now;
+                phase = Phase::Won;
+            } else if (now - playStart > kPlayLimit) {
+                Fail(fmt::format("map {} was not won within {} s of play", mapNumber, kPlayLimit));
+            }
+            return;
+        case Phase::Won:
+            if (now - wonAt + 1e-9 >= kAfterWin) {
+                phase = Phase::Over;
+                over = true;
+            }
+            return;
+        case Phase::Over:
+            return;
+    }
+}
+
+}  // namespace rubout::app
