@@ -94,6 +94,9 @@ class MapController : public engine::Component {
     void OnDestroy() override;
 
   private:
+    enum class Countdown { Running, RanOut, Stopped };
+    // One physics step of a running countdown, shared by both countdowns.
+    Countdown CountdownStep(int load);
     bool Playing() const;
     // The running pass of the chapter being played; 0 when the chapter has
     // no entry (the error is logged).

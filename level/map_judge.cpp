@@ -68,17 +68,23 @@ void MapController::CheckDone() {
         LoseLevel();
 }
 
+MapController::Countdown MapController::CountdownStep(int load) {
+    // Play stopped (a popup, a menu, an outcome) or another level loaded:
+    // this countdown ends without an outcome and does not come back.
+    if (!Playing() || load != loadCount) return Countdown::Stopped;
+    if (countdown <= 0) return Countdown::RanOut;
+    countdown -= static_cast<float>(engine::Clock::kFixedStep);
+    return Countdown::Running;
+}
+
 engine::Sequence MapController::CheckEndGame() {
     if (drawnOne) co_return;
     drawnOne = true;
     const int load = loadCount;
     countdown = curMap && curMap->no == 10 ? 3.0f : 5.0f;
-    while (true) {
-        if (!Playing() || load != loadCount) co_return;
-        if (countdown <= 0) break;
-        countdown -= static_cast<float>(engine::Clock::kFixedStep);
-        co_await engine::WaitPhysicsStep();
-    }
+    Countdown state;
+    while ((state = CountdownStep(load)) == Countdown::Running) co_await engine::WaitPhysicsStep();
+    if (state == Countdown::Stopped) co_return;
     if (scr) scr->ResetErase();
     hinting = false;
     if (curMap) {
@@ -91,12 +97,9 @@ engine::Sequence MapController::CheckEndGame() {
 engine::Sequence MapController::CheckEndMap() {
     const int load = loadCount;
     countdown = 3;
-    while (true) {
-        if (!Playing() || load != loadCount) co_return;
-        if (countdown <= 0) break;
-        countdown -= static_cast<float>(engine::Clock::kFixedStep);
-        co_await engine::WaitPhysicsStep();
-    }
+    Countdown state;
+    while ((state = CountdownStep(load)) == Countdown::Running) co_await engine::WaitPhysicsStep();
+    if (state == Countdown::Stopped) co_return;
     if (scr) scr->ResetErase();
     hinting = false;
     LoseLevel();
