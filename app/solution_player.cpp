@@ -9,6 +9,7 @@
 #include "level/map.h"
 #include "level/recorded_stroke.h"
 #include "ui/game_popup.h"
+#include "ui/noti_chap_pop.h"
 #include "ui/ui_controller.h"
 #include "ui/win_pop.h"
 
@@ -20,6 +21,14 @@ bool TapStoryAnswer(int answer) {
     engine::ui::Button* button = (answer == 1 ? hud.choose1 : hud.choose2).Get();
     if (!button || !button->IsInteractable()) return false;
     button->Tap();
+    return true;
+}
+
+bool DismissChapterAnnouncement() {
+    if (!UIController::uicon || !UIController::uicon->notiChapPop) return false;
+    NotiChapPop& popup = *UIController::uicon->notiChapPop;
+    if (!popup.gameObject().ActiveInHierarchy()) return false;
+    popup.CloseChapter();
     return true;
 }
 
@@ -42,7 +51,11 @@ void SolutionPlayer::EndFrame(engine::World& world) {
     const double now = world.clock().FrameTime();
     switch (phase) {
         case Phase::WaitingForLevel: {
-            if (!LevelPlaying()) {
+            // A new chapter's announcement holds the level; the solution is
+            // for the level, so it is put away as a player would.
+            if (DismissChapterAnnouncement())
+                engine::log::Info("--play-solution: the chapter announcement is closed to play the level");
+            if (!LevelPlaying() || (UIController::uicon && UIController::uicon->pausing)) {
                 if (now > kStartLimit) Fail(fmt::format("no level started playing within {} s", kStartLimit));
                 return;
             }

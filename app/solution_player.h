@@ -17,6 +17,8 @@ namespace rubout::app {
 
 // Taps answer button 1 or 2 of the story HUD; false while it cannot be tapped.
 bool TapStoryAnswer(int answer);
+// Closes the new-chapter announcement when it is on screen; false when it is not.
+bool DismissChapterAnnouncement();
 // The win popup is on screen.
 bool WinPopupShowing();
 

@@ -55,6 +55,20 @@ TEST(PlaySolution, WinsLevelOneOnAFreshFolderAndEndsAfterTheWin) {
     EXPECT_NE(r.err.find("a stop was requested"), std::string::npos) << "it ended by itself, after the win";
 }
 
+TEST(PlaySolution, PutsAwayANewChaptersAnnouncementAndWinsTheLevelBehindIt) {
+    // Level 6 comes right after the first chapter opens, so its announcement
+    // holds the level when it loads.
+    TempDir temp;
+    const fs::path data = temp.Path() / "d";
+    ChildResult r =
+        RunChild(RUBOUT_EXE, {"--headless", "--level", "6", "--play-solution", "--data-dir", data.string()},
+                 {}, kLimit);
+    ASSERT_EQ(r.exitCode, 0) << Describe(r);
+    EXPECT_NE(r.err.find("the chapter announcement is closed"), std::string::npos) << Describe(r);
+    EXPECT_GE(IndexOf(EventNames(data / "analytics.jsonl"), "WIN_LEVEL_006"), 0)
+        << ReadFile(data / "analytics.jsonl");
+}
+
 TEST(PlaySolution, TappingNextOnTheWinPopupMovesToLevelTwo) {
     TempDir temp;
     const fs::path data = temp.Path() / "d";
