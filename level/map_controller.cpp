@@ -174,6 +174,9 @@ void MapController::LoadMap(bool isChapter, int chapter, bool reloadPhys, bool o
     }
 
     if (!isChapter) {
+        // Story maps come up in normal play too, and their answers are
+        // buttons: give them the map's pictures as a chapter load does.
+        if (story && uicon) uicon->changeSprite();
         const int level = pref->CurrentLevel();
         for (int index = 0; index < pref->maxChapter(); ++index) {
             const int* req = ChapterEntry(pref->chapterReq, index);

@@ -196,6 +196,17 @@ TEST_F(UiTest, StoryStripMarksTheStepsDone) {
     }
 }
 
+TEST_F(UiTest, AStoryStepInNormalPlayOffersItsAnswersWithTheirPictures) {
+    // The level table reaches story maps outside chapters too; the step can
+    // only be answered with its buttons.
+    BuildAndStart({.playOf = {{1, GamePlay::Story}}});
+    ASSERT_TRUE(map->curMap);
+    ASSERT_FALSE(map->isChapterMode);
+    EXPECT_TRUE(Shown(hud->btnContain));
+    EXPECT_EQ(hud->image1->SpritePath(), "answer_choose1.svg");
+    EXPECT_EQ(hud->image2->SpritePath(), "answer_choose2.svg");
+}
+
 TEST_F(UiTest, ReplayedStoryStepOffersOnlyTheRightAnswer) {
     BuildAndStart({.playOf = {{1, GamePlay::Story}}});
     ASSERT_TRUE(map->curMap);

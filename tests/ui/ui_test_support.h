@@ -196,11 +196,18 @@ class UiTest : public testing::Test {
     void MakeMaps() {
         for (int no = 1; no <= opts.mapCount; ++no) {
             const auto kind = opts.playOf.count(no) ? opts.playOf.at(no) : GamePlay::Erase;
+            nlohmann::json fields = {{"no", no}, {"gamePlay", static_cast<int>(kind)}};
+            if (kind == GamePlay::Story) {
+                // A story step shows its two answers as pictures.
+                for (const char* answer : {"choose1", "choose2"}) {
+                    const std::string file = std::string("answer_") + answer + ".svg";
+                    std::ofstream(dir.Path() / file) << "<svg xmlns='http://www.w3.org/2000/svg'/>";
+                    fields[answer] = file;
+                }
+            }
             const nlohmann::json doc = {
                 {"objects",
-                 {{{"name", LevelTemplateName(no)},
-                   {"components",
-                    {{{"type", "Map"}, {"fields", {{"no", no}, {"gamePlay", static_cast<int>(kind)}}}}}}}}}};
+                 {{{"name", LevelTemplateName(no)}, {"components", {{{"type", "Map"}, {"fields", fields}}}}}}}};
             std::vector<engine::ContentError> errors;
             auto parsed = engine::ParseTemplateJson(registry, doc, "levels/" + LevelTemplateName(no),
                                                     dir.Path(), errors);
@@ -289,6 +296,8 @@ class UiTest : public testing::Test {
         hud->CompStory = {"sprites/ui/step_done.svg"};
         hud->choose1 = Button("Answer 1", hud->btnContain.Get());
         hud->choose2 = Button("Answer 2", hud->btnContain.Get());
+        hud->image1 = Add<engine::ui::Image>("Picture 1", &hud->choose1->gameObject());
+        hud->image2 = Add<engine::ui::Image>("Picture 2", &hud->choose2->gameObject());
         hud->resetBtn = {Button("Replay", h)};
         hud->settings = {Button("Settings", h)};
         hud->adHintContain = {Object("Hint price", h)};
