@@ -13,7 +13,6 @@
 #include "engine/physics/rigidbody_2d.h"
 #include "engine/render/frame_builder.h"
 #include "engine/render/renderer.h"
-#include "engine/render/sprite_raster.h"
 #include "engine/render/sprite_renderer.h"
 
 namespace engine {
@@ -124,12 +123,14 @@ bool DestructibleSprite::Load() {
                    DescribeForLog(), pixelsPerUnit, path, size.x, size.y);
         return false;
     }
-    Image pixels;
     std::string error;
-    if (!RasteriseSprite(*source, static_cast<int>(std::lround(longest)), pixels, error)) {
+    const Image* drawn =
+        DestructibleSystem::Of(world()).Rasters().Get(*source, static_cast<int>(std::lround(longest)), error);
+    if (!drawn) {
         log::Error("{}: field 'sprite': cannot draw '{}': {}", DescribeForLog(), path, error);
         return false;
     }
+    Image pixels = *drawn;  // this sprite's own, to be cut
     // A PNG comes at its own size, and the raster side is capped: the
     // resolution is what the pixels turned out to be.
     const float actual = size.x > 0 ? static_cast<float>(pixels.width) / size.x : pixelsPerUnit;

@@ -18,6 +18,7 @@
 
 #include "engine/core/ref.h"
 #include "engine/core/subsystem.h"
+#include "engine/destructible/sprite_rasters.h"
 
 namespace engine {
 
@@ -38,6 +39,8 @@ public:
     // Enabled sprites on active objects.
     const std::vector<DestructibleSprite*>& Sprites() const { return sprites; }
     size_t PendingCount() const { return pending.size(); }
+    // The pixels sprites are loaded from, drawn once for the whole run.
+    SpriteRasters& Rasters() { return rasters; }
     // Applies every pending change now.
     void Flush();
 
@@ -55,6 +58,7 @@ private:
     std::vector<DestructibleSprite*> sprites;
     std::vector<Ref<DestructibleSprite>> pending;
     bool flushing = false;
+    SpriteRasters rasters;
 };
 
 }  // namespace engine

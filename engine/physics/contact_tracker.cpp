@@ -23,7 +23,8 @@ bool CanHear(const Collider2D* collider) {
 }
 
 void AddReceivers(const GameObject& object, std::vector<Ref<Component>>& out) {
-    for (Component* c : object.GetComponents<Component>()) out.emplace_back(c);
+    for (size_t i = 0; i < object.ComponentCount(); ++i)
+        if (Component* c = object.ComponentAt(i); c && !c->DestroyPending()) out.emplace_back(c);
 }
 
 }  // namespace
@@ -33,16 +34,26 @@ void AddReceivers(const GameObject& object, std::vector<Ref<Component>>& out) {
 // know, disabled components hear too (so a callback can enable them).
 class ContactTracker::Listeners {
   public:
-    explicit Listeners(const Collider2D& side) : world(side.world()) {
-        AddReceivers(side.gameObject(), receivers);
+    Listeners(ContactTracker& tracker, const Collider2D& side) : tracker(tracker), world(side.world()) {
+        depth = tracker.receiverDepth++;
+        if (tracker.receiverLists.size() <= depth) tracker.receiverLists.emplace_back();
+        Receivers().clear();
+        AddReceivers(side.gameObject(), Receivers());
         if (const Rigidbody2D* rb = RiddenBody(side); rb && &rb->gameObject() != &side.gameObject())
-            AddReceivers(rb->gameObject(), receivers);
+            AddReceivers(rb->gameObject(), Receivers());
     }
+    ~Listeners() {
+        Receivers().clear();
+        --tracker.receiverDepth;
+    }
+    Listeners(const Listeners&) = delete;
+    Listeners& operator=(const Listeners&) = delete;
 
     template <class F>
     void Tell(const char* what, F&& call) {
-        for (auto& ref : receivers) {
-            Component* c = ref.Get();
+        // By index: a nested delivery may grow the outer list of lists.
+        for (size_t i = 0; i < Receivers().size(); ++i) {
+            Component* c = Receivers()[i].Get();
             if (!c || c->DestroyPending() || !c->gameObject().ActiveInHierarchy() || Doomed(c->gameObject()))
                 continue;
             world.Guard(c, what, [&] { call(*c); });
@@ -50,14 +61,41 @@ class ContactTracker::Listeners {
     }
 
   private:
+    std::vector<Ref<Component>>& Receivers() { return tracker.receiverLists[depth]; }
+
+    ContactTracker& tracker;
     World& world;
-    std::vector<Ref<Component>> receivers;
+    size_t depth = 0;
 };
+
+// Room for the most points a contact has, so no collision grows the list.
+ContactTracker::ContactTracker() { collisionTold.contacts.reserve(std::tuple_size_v<decltype(Pair::points)>); }
 
 Rigidbody2D* ContactTracker::RiddenBody(const Collider2D& collider) { return collider.rigidbody; }
 
 uint64_t ContactTracker::Key(uint32_t low, uint32_t high, bool trigger) {
     return (static_cast<uint64_t>(low) << 33) | (static_cast<uint64_t>(high) << 1) | (trigger ? 1u : 0u);
+}
+
+std::pair<ContactTracker::Pair&, bool> ContactTracker::FindOrAdd(uint64_t key) {
+    if (auto it = pairs.find(key); it != pairs.end()) return {it->second, false};
+    if (spareNodes.empty()) {
+        Pair& made = pairs.try_emplace(key).first->second;
+        // Every node made is in `pairs` now; room to keep them all, so dropping never allocates.
+        if (spareNodes.capacity() < pairs.size()) spareNodes.reserve(2 * pairs.size());
+        return {made, true};
+    }
+    auto node = std::move(spareNodes.back());
+    spareNodes.pop_back();
+    node.key() = key;
+    node.mapped() = Pair{};
+    return {pairs.insert(std::move(node)).position->second, true};
+}
+
+void ContactTracker::Drop(std::unordered_map<uint64_t, Pair>::iterator it) {
+    auto node = pairs.extract(it);
+    node.mapped() = Pair{};  // lets go of the colliders' life tokens
+    spareNodes.push_back(std::move(node));
 }
 
 void ContactTracker::Queue(uint64_t key, Pair& pair) {
@@ -75,8 +113,7 @@ void ContactTracker::BeginContact(b2Contact* contact) {
     bool trigger = fa->IsSensor() || fb->IsSensor();
     bool aFirst = ca->Id() < cb->Id();
     uint64_t key = aFirst ? Key(ca->Id(), cb->Id(), trigger) : Key(cb->Id(), ca->Id(), trigger);
-    auto [it, inserted] = pairs.try_emplace(key);
-    Pair& pair = it->second;
+    auto [pair, inserted] = FindOrAdd(key);
     if (inserted) {
         pair.first = aFirst ? ca : cb;
         pair.second = aFirst ? cb : ca;
@@ -125,17 +162,18 @@ void ContactTracker::Enter(const Pair& original) {
     if (!first || !second) return;
     if (pair.trigger) {
         if (CanHear(first))
-            Listeners(*first).Tell("OnTriggerEnter2D", [&](Component& c) {
+            Listeners(*this, *first).Tell("OnTriggerEnter2D", [&](Component& c) {
                 if (Collider2D* other = pair.second.Get()) c.OnTriggerEnter2D(*other);
             });
         if (Collider2D* s = pair.second.Get(); CanHear(s))
-            Listeners(*s).Tell("OnTriggerEnter2D", [&](Component& c) {
+            Listeners(*this, *s).Tell("OnTriggerEnter2D", [&](Component& c) {
                 if (Collider2D* other = pair.first.Get()) c.OnTriggerEnter2D(*other);
             });
         return;
     }
-    auto collisionFor = [&](Collider2D& self, Collider2D& other, bool selfIsFirst) {
-        Collision2D collision;
+    // Filled in place: its list of points keeps its storage from one collision to the next.
+    auto describe = [&](Collider2D& self, Collider2D& other, bool selfIsFirst) -> const Collision2D& {
+        Collision2D& collision = collisionTold;
         collision.collider = &other;
         collision.otherCollider = &self;
         collision.rigidbody = other.rigidbody;
@@ -146,16 +184,16 @@ void ContactTracker::Enter(const Pair& original) {
         return collision;
     };
     if (CanHear(first)) {
-        Collision2D collision = collisionFor(*first, *second, true);
-        Listeners(*first).Tell("OnCollisionEnter2D", [&](Component& c) {
+        const Collision2D& collision = describe(*first, *second, true);
+        Listeners(*this, *first).Tell("OnCollisionEnter2D", [&](Component& c) {
             if (pair.first.Get() && pair.second.Get()) c.OnCollisionEnter2D(collision);
         });
     }
     first = pair.first.Get();
     second = pair.second.Get();
     if (first && CanHear(second)) {
-        Collision2D collision = collisionFor(*second, *first, false);
-        Listeners(*second).Tell("OnCollisionEnter2D", [&](Component& c) {
+        const Collision2D& collision = describe(*second, *first, false);
+        Listeners(*this, *second).Tell("OnCollisionEnter2D", [&](Component& c) {
             if (pair.first.Get() && pair.second.Get()) c.OnCollisionEnter2D(collision);
         });
     }
@@ -164,7 +202,7 @@ void ContactTracker::Enter(const Pair& original) {
 void ContactTracker::Exit(const Ref<Collider2D>& side, const Ref<Collider2D>& other) {
     Collider2D* s = side.Get();
     if (!CanHear(s) || !other.Get()) return;
-    Listeners(*s).Tell("OnTriggerExit2D", [&](Component& c) {
+    Listeners(*this, *s).Tell("OnTriggerExit2D", [&](Component& c) {
         if (Collider2D* o = other.Get()) c.OnTriggerExit2D(*o);
     });
 }
@@ -180,7 +218,7 @@ void ContactTracker::Deliver() {
         Pair& pair = it->second;
         pair.queued = false;
         if (!pair.first || !pair.second) {
-            pairs.erase(it);
+            Drop(it);
             continue;
         }
         if (pair.touching > 0) {
@@ -198,14 +236,15 @@ void ContactTracker::Deliver() {
         }
         bool tellExit = pair.told && pair.trigger;
         Ref<Collider2D> first = pair.first, second = pair.second;
-        pairs.erase(it);
+        Drop(it);
         if (tellExit) {
             Exit(first, second);
             Exit(second, first);
         }
     }
-    changed.clear();
-    changed.swap(changedLater);
+    // Copied rather than swapped, so each list keeps the storage it grew.
+    changed.assign(changedLater.begin(), changedLater.end());
+    changedLater.clear();
     delivering = false;
 }
 
@@ -220,7 +259,9 @@ void ContactTracker::Depart(Collider2D& leaving) {
             continue;
         }
         if (a && b && pair.told && pair.trigger) touched.push_back(a == &leaving ? pair.second : pair.first);
-        it = pairs.erase(it);
+        auto next = std::next(it);
+        Drop(it);
+        it = next;
     }
     if (touched.empty()) return;
     std::sort(touched.begin(), touched.end(), [](const Ref<Collider2D>& x, const Ref<Collider2D>& y) {

@@ -18,18 +18,23 @@
 #include <array>
 #include <cstdint>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "engine/core/math.h"
 #include "engine/core/ref.h"
+#include "engine/physics/collision.h"
 
 namespace engine {
 
 class Collider2D;
+class Component;
 class Rigidbody2D;
 
 class ContactTracker final : public b2ContactListener {
   public:
+    ContactTracker();
+
     void BeginContact(b2Contact* contact) override;
     void EndContact(b2Contact* contact) override;
 
@@ -63,10 +68,22 @@ class ContactTracker final : public b2ContactListener {
     void Queue(uint64_t key, Pair& pair);
     void Enter(const Pair& pair);
     // Tells side's listeners that other no longer touches it.
-    static void Exit(const Ref<Collider2D>& side, const Ref<Collider2D>& other);
+    void Exit(const Ref<Collider2D>& side, const Ref<Collider2D>& other);
+    // A pair for `key`, made from a node kept from an ended pair when there is one.
+    std::pair<Pair&, bool> FindOrAdd(uint64_t key);
+    void Drop(std::unordered_map<uint64_t, Pair>::iterator it);
 
+    // Contacts begin and end every step under a moving finger: the nodes and
+    // lists are kept and reused, so a steady stroke touches no heap.
     std::unordered_map<uint64_t, Pair> pairs;
+    std::vector<std::unordered_map<uint64_t, Pair>::node_type> spareNodes;
     std::vector<uint64_t> changed, changedLater;
+    // Who hears a callback, one list per nesting level (a callback can end
+    // contacts and so be told of others before it returns).
+    std::vector<std::vector<Ref<Component>>> receiverLists;
+    size_t receiverDepth = 0;
+    // What OnCollisionEnter2D is told (enters are never told inside one another).
+    Collision2D collisionTold;
     bool stepping = false;
     bool delivering = false;
 };

@@ -168,6 +168,9 @@ void PhysicsWorld::FlushRebuilds() {
     list.swap(rebuilds);
     for (auto& ref : list)
         if (Collider2D* c = ref.Get(); c && c->registered && !c->body) c->Attach();
+    // The emptied list goes back, so the next queue fills it without allocating.
+    list.clear();
+    if (rebuilds.empty()) rebuilds.swap(list);
 }
 
 void PhysicsWorld::BodyCreated(Rigidbody2D&) {

@@ -60,9 +60,19 @@ void Rigidbody2D::CreateBody() {
     physics->AddBody(*this);
 
     // Colliders enabled before this component (on this object or below it)
-    // sit on static bodies of their own until now.
-    for (Collider2D* c : gameObject().GetComponentsInChildren<Collider2D>())
-        if (c->registered && c->body != body && c->AttachedRigidbody() == this) c->Rebuild();
+    // sit on static bodies of their own until now. Walked in place rather
+    // than gathered into a list: a body is made each time its object shows,
+    // which may be every stroke.
+    auto takeOver = [this](auto& self, const GameObject& object) -> void {
+        if (!object.ActiveInHierarchy()) return;
+        for (size_t i = 0; i < object.ComponentCount(); ++i) {
+            auto* c = dynamic_cast<Collider2D*>(object.ComponentAt(i));
+            if (c && !c->DestroyPending() && c->registered && c->body != body && c->AttachedRigidbody() == this)
+                c->Rebuild();
+        }
+        for (size_t i = 0; i < object.ChildCount(); ++i) self(self, *object.Child(i));
+    };
+    takeOver(takeOver, gameObject());
     physics->BodyCreated(*this);
 }
 
@@ -71,6 +81,9 @@ void Rigidbody2D::DestroyBody() {
     std::vector<Collider2D*> riding;
     riding.swap(colliders);
     for (Collider2D* c : riding) c->Orphan();
+    // The list goes back, emptied, so the next body fills it without allocating.
+    riding.clear();
+    if (colliders.empty()) colliders.swap(riding);
     physics->BodyDestroying(*this);
     physics->RemoveBody(*this);
     physics->DestroyBody(body);

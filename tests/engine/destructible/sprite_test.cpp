@@ -5,6 +5,7 @@
 #include "engine/core/component_registry.h"
 #include "engine/core/template.h"
 #include "engine/destructible/destructible_registry.h"
+#include "engine/destructible/destructible_system.h"
 #include "engine/destructible/fixture_group.h"
 #include "engine/destructible/fixture_joint.h"
 #include "engine/log/log.h"
@@ -47,6 +48,31 @@ TEST_F(Sprites, TakesOverTheSpriteRendererOnItsObject) {
     EXPECT_FALSE(drawn->Enabled()) << "drawn once, by the destructible sprite";
     EXPECT_EQ(sprite->sortingOrder, 4);
     EXPECT_EQ(sprite->Alpha().Width(), 200);
+}
+
+TEST_F(Sprites, OnePictureIsDrawnOnceAndEachCopyIsCutOnItsOwn) {
+    auto plank = [&](const char* name, float x, float pixelsPerUnit) {
+        GameObject* o = world.CreateObject(name);
+        o->transform().SetPosition({x, 0, 0});
+        auto* sprite = o->AddComponent<DestructibleSprite>();
+        sprite->pixelsPerUnit = pixelsPerUnit;
+        sprite->sprite = Data("plank.svg");
+        EXPECT_TRUE(sprite->EnsureLoaded()) << name;
+        return sprite;
+    };
+    DestructibleSprite* left = plank("Left", -3, 50);
+    DestructibleSprite* right = plank("Right", 3, 50);
+    EXPECT_EQ(DestructibleSystem::Of(world).Rasters().Count(), 1u) << "the same picture at the same size";
+    DestructibleSprite* fine = plank("Fine", 0, 100);
+    EXPECT_EQ(DestructibleSystem::Of(world).Rasters().Count(), 2u);
+    EXPECT_EQ(fine->Alpha().Width(), 200);
+
+    ASSERT_EQ(Stamp(0.3f)->Stamp({-3, 0}), 1);
+    world.Frame();
+    EXPECT_FALSE(left->IsOpaqueAt({-3, 0}));
+    EXPECT_TRUE(right->IsOpaqueAt({3, 0})) << "the cut reached a copy of the same picture";
+    EXPECT_NEAR(right->SolidArea(), 2.0, 0.02);
+    EXPECT_TRUE(plank("Later", -3, 50)->IsOpaqueAt({-3, 0})) << "a copy made after the cut starts whole";
 }
 
 struct BadContent {

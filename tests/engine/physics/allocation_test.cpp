@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <cmath>
 #include <cstdlib>
 #include <new>
 
@@ -61,6 +62,55 @@ TEST_F(SteadyState, IdleAndRestingBodiesCostNothing) {
     });
     EXPECT_EQ(during, 0);
     EXPECT_FALSE(glider->IsSleeping()) << "some bodies were moving all along";
+}
+
+// Counts what it hears, and nothing else: a listener that allocates would be counted too.
+struct Tally : Component {
+    int enters = 0, exits = 0;
+    void OnTriggerEnter2D(Collider2D&) override { ++enters; }
+    void OnTriggerExit2D(Collider2D&) override { ++exits; }
+};
+
+// The erase tool's way with the check cells: a trigger that follows the
+// finger across a grid of trigger cells, touching and leaving dozens a
+// second, and is hidden and shown again between strokes. Once a first
+// stroke has grown what the contacts keep, the same stroke again costs
+// nothing.
+TEST_F(SteadyState, ContactsThatComeAndGoCostNothingOnceSeen) {
+    for (int row = 0; row < 6; ++row)
+        for (int column = 0; column < 8; ++column) {
+            auto* cell = Wall("Cell", {-7.0f + 2.0f * column, 2.0f + 2.0f * row}, {1.5f, 1.5f});
+            cell->SetIsTrigger(true);
+            cell->gameObject().AddComponent<Tally>();
+        }
+    Rigidbody2D* eraser = Ball("Eraser", {-9, 0}, 0.6f);
+    eraser->SetGravityScale(0);  // a weightless body: Box2D matches static cells only with moving bodies
+    eraser->gameObject().GetComponent<Collider2D>()->SetIsTrigger(true);
+    auto* heard = eraser->gameObject().AddComponent<Tally>();
+
+    auto stroke = [&] {
+        eraser->gameObject().SetActive(true);
+        for (int i = 0; i <= 120; ++i) {
+            const float t = static_cast<float>(i) / 120;
+            const float row = std::floor(t * 6);
+            const float along = t * 6 - row;
+            const float x = static_cast<int>(row) % 2 == 0 ? -8 + 16 * along : 8 - 16 * along;
+            eraser->transform().SetPosition({x, 2.0f + 2.0f * row, 0});
+            world.Frame();
+        }
+        eraser->transform().SetPosition({-9, 0, 0});  // off the grid before it goes
+        world.Frame();
+        eraser->gameObject().SetActive(false);
+        world.Frame();
+    };
+    stroke();
+    const int firstEnters = heard->enters;
+    ASSERT_GT(firstEnters, 20) << "the stroke crossed the cells";
+    EXPECT_EQ(heard->exits, firstEnters);
+
+    EXPECT_EQ(AllocationsDuring(stroke), 0);
+    EXPECT_EQ(heard->enters, 2 * firstEnters) << "the same stroke, the same cells";
+    EXPECT_EQ(heard->exits, heard->enters);
 }
 
 }  // namespace

@@ -1,0 +1,258 @@
+// A level in play runs sixty frames a second for as long as the player
+// looks at it: once everything has reached its size, the whole game's frame
+// (HUD, UI input, texts, drawing, physics, the level controller, sequences)
+// must not touch the heap. The real game is built here as the player starts
+// it, brought to each level, warmed up, and then every operator new of the
+// process is counted, so this binary holds nothing else.
+//
+// What is not held to it: loading a map (it clones a template), the frame a
+// finger lifts (an undone stroke vibrates, and the vibration is logged), the
+// frames of a cut on a physical map (the pieces are traced and rebuilt) and
+// the frame an outcome comes (its sequences, sounds and effects start).
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "app/boot.h"
+#include "app/game.h"
+#include "app/solution_player.h"
+#include "app/stroke_player.h"
+#include "engine/content/content_root.h"
+#include "engine/core/game_object.h"
+#include "engine/core/world.h"
+#include "engine/input/input.h"
+#include "engine/log/log.h"
+#include "level/level_list.h"
+#include "level/map.h"
+#include "level/map_controller.h"
+#include "level/recorded_stroke.h"
+#include "level/scratch.h"
+#include "sdk/services/firebase_manager.h"
+#include "tests/support/allocation_counter.h"
+#include "tests/support/temp_dir.h"
+
+namespace rubout::app {
+namespace {
+
+constexpr double kFrameSeconds = 1.0 / 60;
+
+template <typename Run>
+long AllocationsOf(Run&& run) {
+    rubout_test::allocations = 0;
+    rubout_test::counting = true;
+    run();
+    rubout_test::counting = false;
+    return rubout_test::allocations.load();
+}
+
+bool HasStrokes(const Map& map, const char* outcome) { return !StrokesFor(map.Pop(), outcome).empty(); }
+
+std::vector<FingerStep> StrokesOf(const Map& map, const char* outcome) {
+    std::vector<FingerStep> steps;
+    for (const RecordedStroke* s : StrokesFor(map.Pop(), outcome)) steps.push_back(FingerStepOf(*s));
+    return steps;
+}
+
+bool InCountdown() {
+    return LevelPlaying() && MapController::map->drawnOne && MapController::map->countdown > 0;
+}
+
+// The game as a player starts it, on a fresh data folder, headless, brought
+// through the loading screen to its first level with the outside services
+// up. One at a time: the game's central parts are process-wide.
+class PlayedGame {
+  public:
+    explicit PlayedGame(bool openRenderer) {
+        engine::log::SetStderrEnabled(false);
+        game = Game::Create({.dataDir = data.Path(),
+                             .contentRoot = engine::ContentRoot(),
+                             .headless = true,
+                             .openRenderer = openRenderer},
+                            errors);
+        if (!game) return;
+        engine::World& w = game->world();
+        started = RunFramesUntil(w, 90, [&] { return w.ActiveScene() == kGameScene && LevelPlaying(); }) &&
+                  RunFramesUntil(w, 15, [] { return Vexlor::Scripts::FirebaseManager::InitComplete; });
+    }
+    ~PlayedGame() {
+        game.reset();
+        engine::log::SetStderrEnabled(true);
+    }
+    PlayedGame(const PlayedGame&) = delete;
+    PlayedGame& operator=(const PlayedGame&) = delete;
+
+    bool Started() const { return started; }
+    Game& get() { return *game; }
+    engine::World& world() { return game->world(); }
+
+    // Every map number of the level list, in its order.
+    static std::vector<int> MapNumbers() {
+        std::vector<int> numbers;
+        for (const LevelNormal& entry : MapController::map->levelList.Level)
+            if (const int number = MapNumberOfName(entry.name)) numbers.push_back(number);
+        return numbers;
+    }
+
+    void Frames(int count) {
+        for (int i = 0; i < count; ++i) world().Frame();
+    }
+
+    void Finger(engine::PointerKind kind, engine::Vec2 reference) {
+        auto* input = world().GetSubsystem<engine::Input>();
+        input->Inject(engine::PointerEvent{kind, input->ReferenceToScreen(reference)});
+    }
+
+    // The finger goes down at the stroke's first point and moves along it,
+    // one move a frame over the stroke's time, and stays down at its end.
+    void StrokeWithoutLift(const FingerStep& stroke) {
+        const int frames = static_cast<int>(std::ceil(stroke.seconds / kFrameSeconds));
+        Finger(engine::PointerKind::Down, stroke.points.front());
+        world().Frame();
+        for (int i = 1; i <= frames; ++i) {
+            Finger(engine::PointerKind::Move, PointAlong(stroke.points, static_cast<double>(i) / frames));
+            world().Frame();
+        }
+    }
+
+    void LiftAndSettle(const FingerStep& stroke) {
+        Finger(engine::PointerKind::Up, stroke.points.back());
+        Frames(60);
+    }
+
+    // Loads map `number` afresh and plays its winning strokes until its countdown runs.
+    bool PlayUntilCountdown(int number) {
+        if (!PickMap(world(), number)) return false;
+        StrokePlayer player(world(), TapStoryAnswer);
+        player.Play(StrokesOf(*CurrentMap(), "win"));
+        return RunFramesUntil(world(), 30, [&] {
+            player.Tick();
+            return InCountdown();
+        });
+    }
+
+  private:
+    rubout_test::TempDir data;
+    std::vector<engine::ContentError> errors;
+    std::unique_ptr<Game> game;
+    bool started = false;
+};
+
+// With drawing off, and with the headless offscreen renderer drawing every frame.
+class SteadyFrame : public testing::TestWithParam<bool> {
+  protected:
+    void SetUp() override { Start(); }
+    void TearDown() override { played.reset(); }
+
+    // A fresh game, in place of the one before.
+    void Start() {
+        played.reset();
+        played = std::make_unique<PlayedGame>(GetParam());
+        if (!played->Started()) {
+            ADD_FAILURE() << "the game did not reach its first level";
+            return;
+        }
+        if (GetParam() && !played->get().renderer())
+            GTEST_SKIP() << "no offscreen renderer here: " << played->get().rendererError();
+    }
+    bool Ready() const { return played->Started() && (!GetParam() || played->get().renderer()); }
+
+    std::unique_ptr<PlayedGame> played;
+};
+
+TEST_P(SteadyFrame, EveryMapIdlesWithoutAllocating) {
+    if (!Ready()) return;
+    const std::vector<int> maps = PlayedGame::MapNumbers();
+    ASSERT_FALSE(maps.empty());
+    for (int number : maps) {
+        SCOPED_TRACE(LevelTemplateName(number));
+        ASSERT_TRUE(PickMap(played->world(), number));
+        played->Frames(120);  // its animations, tweens and HUD texts under way
+        EXPECT_EQ(AllocationsOf([&] { played->Frames(120); }), 0);
+        EXPECT_TRUE(LevelPlaying());
+    }
+}
+
+TEST_P(SteadyFrame, DrawnMapsAllocateNothingUnderASecondStroke) {
+    if (!Ready()) return;
+    int maps = 0;
+    for (int number : PlayedGame::MapNumbers()) {
+        ASSERT_TRUE(PickMap(played->world(), number));
+        // A stroke the map answers by undoing it gives its masks back to the pool.
+        if (CurrentMap()->PhysicalMap || !HasStrokes(*CurrentMap(), "undone")) continue;
+        SCOPED_TRACE(LevelTemplateName(number));
+        ++maps;
+        const FingerStep stroke = StrokesOf(*CurrentMap(), "undone").front();
+
+        played->Frames(60);
+        played->StrokeWithoutLift(stroke);
+        const size_t laid = scratch::scr->usingMask.size();
+        ASSERT_GT(laid, 0u) << "the stroke laid no masks";
+        played->LiftAndSettle(stroke);
+        ASSERT_TRUE(LevelPlaying()) << "the undone stroke ended the level";
+        ASSERT_TRUE(scratch::scr->usingMask.empty()) << "the undone stroke kept its masks";
+        const size_t pooled = scratch::scr->waitMask.size();
+
+        EXPECT_EQ(AllocationsOf([&] { played->StrokeWithoutLift(stroke); }), 0);
+        EXPECT_EQ(scratch::scr->usingMask.size(), laid) << "the same stroke lays the same masks";
+        EXPECT_EQ(scratch::scr->usingMask.size() + scratch::scr->waitMask.size(), pooled)
+            << "a mask of the second stroke did not come from the pool";
+        played->LiftAndSettle(stroke);
+        EXPECT_TRUE(LevelPlaying());
+    }
+    EXPECT_GT(maps, 0) << "no drawn map with an undone stroke in the level list";
+}
+
+TEST_P(SteadyFrame, PhysicalMapsAllocateNothingOnceTheirCountdownRuns) {
+    if (!Ready()) return;
+    std::vector<int> physical;
+    for (int number : PlayedGame::MapNumbers()) {
+        ASSERT_TRUE(PickMap(played->world(), number));
+        if (CurrentMap()->PhysicalMap && HasStrokes(*CurrentMap(), "win")) physical.push_back(number);
+    }
+    ASSERT_FALSE(physical.empty()) << "no physical map with winning strokes in the level list";
+    for (int number : physical) {
+        SCOPED_TRACE(LevelTemplateName(number));
+        // A level once won cannot simply be picked again, so each map gets a game of its own.
+        Start();
+        if (!Ready()) return;
+        // The first play grows what the physics keeps for good (Box2D's
+        // blocks, the contact pairs and lists); the replay, started over it
+        // as the replay button would, is the one measured.
+        ASSERT_TRUE(played->PlayUntilCountdown(number)) << "its winning strokes start no countdown";
+        played->Frames(30);
+        ASSERT_TRUE(InCountdown()) << "an outcome came within half a second of the countdown";
+        ASSERT_TRUE(played->PlayUntilCountdown(number));
+
+        // Pieces fall, slide and land on each other and on the sensors; the
+        // frame that brings the outcome is left out.
+        long steady = 0;
+        int frames = 0;
+        while (InCountdown()) {
+            const long made = AllocationsOf([&] { played->world().Frame(); });
+            if (!InCountdown()) break;
+            steady += made;
+            ++frames;
+        }
+        EXPECT_GE(frames, 30) << "too short a countdown to tell";
+        EXPECT_EQ(steady, 0) << "over " << frames << " frames of the countdown";
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Drawing, SteadyFrame, testing::Values(false, true),
+                         [](const testing::TestParamInfo<bool>& info) {
+                             return info.param ? "OffscreenRenderer" : "NoRenderer";
+                         });
+
+TEST(SteadyFrameCounter, SeesTheGameAllocate) {
+    PlayedGame played(false);
+    ASSERT_TRUE(played.Started());
+    // Loading a map clones its template: that allocates, and must be seen.
+    const int first = PlayedGame::MapNumbers().front();
+    EXPECT_GT(AllocationsOf([&] { PickMap(played.world(), first); }), 0);
+}
+
+}  // namespace
+}  // namespace rubout::app
