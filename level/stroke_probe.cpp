@@ -8,6 +8,7 @@
 #include <limits>
 
 #include "engine/core/game_object.h"
+#include "engine/physics/box2d_helpers.h"
 #include "engine/physics/collider_2d.h"
 #include "engine/physics/physics_settings.h"
 #include "engine/physics/physics_world.h"
@@ -17,24 +18,6 @@ namespace {
 // Every fixture the engine makes carries its collider as user data.
 engine::Collider2D* ColliderOf(const b2Fixture& fixture) {
     return reinterpret_cast<engine::Collider2D*>(const_cast<b2Fixture&>(fixture).GetUserData().pointer);
-}
-
-// To the shape itself (0 inside), not to a polygon's contact skin.
-float DistanceTo(const b2Fixture& fixture, b2Vec2 point) {
-    const b2Shape* shape = fixture.GetShape();
-    b2DistanceInput input;
-    input.proxyA.Set(shape, 0);
-    input.proxyB.Set(&point, 1, 0.0f);
-    input.transformA = fixture.GetBody()->GetTransform();
-    input.transformB.SetIdentity();
-    input.useRadii = false;
-    b2SimplexCache cache;
-    cache.count = 0;
-    b2DistanceOutput output;
-    b2Distance(&output, &cache, &input);
-    float d = output.distance;
-    if (shape->GetType() == b2Shape::e_circle) d = std::max(0.0f, d - shape->m_radius);
-    return d;
 }
 
 struct Search final : b2QueryCallback {
@@ -49,7 +32,7 @@ struct Search final : b2QueryCallback {
         if (!c || !c->IsActiveAndEnabled()) return true;
         const int layer = c->gameObject().Layer();
         if (layer < 0 || layer >= engine::kLayerCount || !((layers >> layer) & 1u)) return true;
-        const float d = DistanceTo(*fixture, point);
+        const float d = engine::FixtureDistance(*fixture, engine::Vec2{point.x, point.y});
         if (!(d <= radius)) return true;
         if (!best || d < bestDistance || (d == bestDistance && c->Id() < best->Id())) {
             best = c;
