@@ -111,14 +111,27 @@ struct Fixture {
     std::unique_ptr<ToolGame> game;
 };
 
+// The heaviest physical map, played into its countdown; none (the benchmark
+// skipped with the reason) when there is no such map or it does not start.
+std::optional<Pick> StartHeaviestCountdown(engine::World& world, benchmark::State& state) {
+    std::optional<Pick> pick = PickMapBy(world, true);
+    if (!pick) {
+        state.SkipWithError("no physical map in the level list");
+        return std::nullopt;
+    }
+    if (!StartCountdown(world, pick->number)) {
+        state.SkipWithError("its winning strokes start no countdown");
+        return std::nullopt;
+    }
+    return pick;
+}
+
 void BM_CountdownSecondOfHeaviestPhysicalMap(benchmark::State& state) {
     Fixture f;
     if (!f.Ready(state)) return;
     engine::World& world = f.game->world();
-    std::optional<Pick> pick = PickMapBy(world, true);
-    if (!pick) return state.SkipWithError("no physical map in the level list");
-    if (!StartCountdown(world, pick->number))
-        return state.SkipWithError("its winning strokes start no countdown");
+    std::optional<Pick> pick = StartHeaviestCountdown(world, state);
+    if (!pick) return;
     for (auto _ : state) {
         for (int frame = 0; frame < 60; ++frame) {
             if (!InCountdown()) {
@@ -172,10 +185,8 @@ void BM_CountdownSecondBox2DAlone(benchmark::State& state) {
     Fixture f;
     if (!f.Ready(state)) return;
     engine::World& world = f.game->world();
-    std::optional<Pick> pick = PickMapBy(world, true);
-    if (!pick) return state.SkipWithError("no physical map in the level list");
-    if (!StartCountdown(world, pick->number))
-        return state.SkipWithError("its winning strokes start no countdown");
+    std::optional<Pick> pick = StartHeaviestCountdown(world, state);
+    if (!pick) return;
     b2World& live = world.GetSubsystem<engine::PhysicsWorld>()->Box2D();
     std::unique_ptr<b2World> copy = CopyBodies(live);
     double simulated = 0;

@@ -19,10 +19,6 @@ using ui_support::Store;
 
 namespace {
 
-void OpenAddress(engine::World& world, const std::string& url) {
-    (void)platform::OpenLink(world, url);
-}
-
 void Tint(const engine::Ref<engine::ui::Image>& icon, bool on) {
     if (icon) icon->color = engine::Color(1, 1, 1, on ? 1.0f : 0.5f);
 }
@@ -37,7 +33,7 @@ void SettingPopup::Start() {
             RateManager::OutFromRate = true;
             PrefManager* pref = Store();
             if (pref && !pref->PrivacyPolicyLink.empty())
-                OpenAddress(world(), pref->PrivacyPolicyLink);
+                (void)platform::OpenLink(world(), pref->PrivacyPolicyLink);
             else
                 engine::log::Warning("SettingPopup: the store has no PrivacyPolicyLink to open");
         });

@@ -46,10 +46,6 @@ std::string AppIdentifier(engine::World& world) {
     return platform::CurrentAppInfo().identifier;
 }
 
-void OpenAddress(engine::World& world, const std::string& url) {
-    (void)platform::OpenLink(world, url);
-}
-
 }  // namespace
 
 // ---- End of a level --------------------------------------------------------------
@@ -259,5 +255,5 @@ void UIController::OpenChapter() {
 void UIController::OpenInStore() {
     // The player leaves through the game itself: no app-open ad on the way back.
     RateManager::OutFromRate = true;
-    OpenAddress(world(), "https://play.google.com/store/apps/details?id=" + AppIdentifier(world()));
+    (void)platform::OpenLink(world(), "https://play.google.com/store/apps/details?id=" + AppIdentifier(world()));
 }
