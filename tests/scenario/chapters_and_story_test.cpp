@@ -74,7 +74,7 @@ TEST(StoryStep, TheRightAnswerWinsAndTheWrongOneLoses) {
         TempDir temp;
         Script script;
         // A fresh folder at level 7 first announces the chapter opened on the way.
-        script.Tap(kPlaying - 0.5, kAnnouncementClose);
+        script.Tap(kPlaying - 0.3, kAnnouncementClose);
         const double tap = kPlaying + 1.0;
         script.Tap(tap, "Canvas/HUD/Bottom/Answers/Answer" + std::to_string(answer));
         script.Quit(tap + 9.0);
