@@ -81,9 +81,9 @@ void MapController::Update() {
 void MapController::ShareMapInfo(PrefManager& pref) {
     // The reminders name the level being played; the store sits below this
     // layer and asks through the hook.
-    pref.currentMapInfo = [self = engine::Ref<MapController>(this)]() -> std::pair<int, bool> {
-        if (!self || !self->curMap) return {0, false};
-        return {self->curMap->no, self->isChapterMode};
+    pref.currentMapInfo = [self = engine::Ref<MapController>(this)]() -> PrefManager::PlayedMap {
+        if (!self || !self->curMap) return {};
+        return {self->curMap->no, self->isChapterMode, self->curChapter};
     };
 }
 
