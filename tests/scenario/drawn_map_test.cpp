@@ -155,7 +155,9 @@ TEST(DrawnMap, NextOnTheWinPopupStoresAndPlaysTheFollowingLevel) {
         << Joined(names);
     auto next = run.Event("PLAY_LEVEL_002");
     ASSERT_TRUE(next);
-    EXPECT_GE(next->time, nextAt - kFrame) << "level 2 starts with the tap on next, not before";
+    // The event carries the frame's time, one frame behind the tap at most; the
+    // 1e-9 keeps a frame's time that prints the same from failing on rounding.
+    EXPECT_GE(next->time, nextAt - kFrame - 1e-9) << "level 2 starts with the tap on next, not before";
     EXPECT_EQ(run.StoredInt("CurrentLevel"), 2);
     EXPECT_EQ(run.StoredInt("CurrentMap"), 2);
 }
