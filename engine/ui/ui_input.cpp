@@ -58,6 +58,23 @@ Vec2 UiInput::ToOutput(Vec2 screen) const {
     return {screen.x, height - screen.y};
 }
 
+std::optional<Vec2> UiInput::PressPointOf(const Selectable& widget) const {
+    const float height = byOrder.empty() ? 0 : byOrder.front()->ScreenSize().y;
+    for (const Canvas* c : byOrder) {
+        auto elements = c->Elements();
+        for (size_t i = elements.size(); i-- > 0;) {
+            const Canvas::Element& e = elements[i];
+            Graphic* g = e.graphic;
+            if (!g->raycastTarget || !g->IsActiveAndEnabled()) continue;
+            if (!(std::fabs(e.toScreen.Determinant()) > 1e-12f)) continue;
+            if (TargetFor(g->gameObject(), c->gameObject()) != &widget) continue;
+            const Vec2 output = e.toScreen.Apply(e.rect.Center());
+            return Vec2{output.x, height - output.y};
+        }
+    }
+    return std::nullopt;
+}
+
 UiInput::Hit UiInput::Raycast(Vec2 screenPosition) const {
     Vec2 p = ToOutput(screenPosition);
     for (const Canvas* c : byOrder) {
