@@ -12,6 +12,7 @@
 #include <set>
 
 #include "app/boot.h"
+#include "app/scene_wiring.h"
 #include "app/tool_game.h"
 #include "engine/anim/animator.h"
 #include "engine/core/game_object.h"
@@ -108,6 +109,11 @@ class Validator {
             problems = run.contentErrors;
             return;
         }
+        // A scene that is not wired cannot reach its first level; say why first.
+        std::vector<std::string> wiring;
+        if (run.world().ActiveScene() == kGameScene) wiring = GameSceneWiringProblems(run.world().Roots());
+        for (const std::string& problem : wiring) Add("scenes/game.json", "", problem);
+        if (!wiring.empty()) return;
         if (!run.Ready()) {
             problems.push_back({"scenes/game.json", "", run.problem});
             return;

@@ -6,6 +6,7 @@
 
 #include "app/all_components.h"
 #include "app/remote_values_bridge.h"
+#include "app/scene_wiring.h"
 #include "engine/anim/animation_library.h"
 #include "engine/anim/tween_runner.h"
 #include "engine/audio/audio_system.h"
@@ -15,12 +16,13 @@
 #include "engine/core/world.h"
 #include "engine/destructible/destructible_system.h"
 #include "engine/input/input.h"
-#include "engine/text/text_system.h"
-#include "engine/ui/ui_input.h"
+#include "engine/log/check.h"
 #include "engine/log/log.h"
 #include "engine/physics/physics_world.h"
 #include "engine/render/renderer.h"
 #include "engine/store/key_value_store.h"
+#include "engine/text/text_system.h"
+#include "engine/ui/ui_input.h"
 #include "platform/dependency_check.h"
 #include "platform/services.h"
 #include "progress/progress_hub.h"
@@ -65,16 +67,17 @@ std::unique_ptr<Game> Game::Create(const GameSettings& settings, std::vector<eng
         if (auto status = platform::ParseDependencyStatus(settings.servicesUnavailable))
             services.dependencies = *status;
         else
-            errors.push_back({"--services-unavailable", "",
-                              "unknown status \"" + settings.servicesUnavailable + "\""});
+            errors.push_back(
+                {"--services-unavailable", "", "unknown status \"" + settings.servicesUnavailable + "\""});
     }
     if (!settings.remoteConfig.empty()) services.remoteConfigSource = settings.remoteConfig;
     if (!settings.notificationPermission.empty()) {
         if (auto answer = platform::ParseNotificationPermission(settings.notificationPermission))
             services.notificationPermission = *answer;
         else
-            errors.push_back({"--notification-permission", "",
-                              "unknown answer \"" + settings.notificationPermission + "\" (granted, refused or asked)"});
+            errors.push_back(
+                {"--notification-permission", "",
+                 "unknown answer \"" + settings.notificationPermission + "\" (granted, refused or asked)"});
     }
     // The services keep their own markers (the permission asked once) with the game's.
     services.store = game->storePtr.get();
@@ -130,8 +133,15 @@ std::unique_ptr<Game> Game::Create(const GameSettings& settings, std::vector<eng
                     {file, "", std::string("the ") + scene.name + " scene's template is missing"});
             continue;
         }
-        world.RegisterScene(scene.index, scene.name,
-                            [t](engine::World& w) { engine::InstantiateAll(w, *t); });
+        const bool checked = scene.index == kGameScene && settings.assertWiring;
+        world.RegisterScene(scene.index, scene.name, [t, checked](engine::World& w) {
+            const std::vector<engine::GameObject*> roots = engine::InstantiateAll(w, *t);
+            if (!checked) return;
+            // rubout validate names these in the scene file; here they are ours.
+            const std::vector<std::string> problems = GameSceneWiringProblems(roots);
+            for (const std::string& problem : problems) engine::log::Error("scenes/game.json: {}", problem);
+            RUBOUT_ASSERT(problems.empty(), "the game scene is not wired ({} problems)", problems.size());
+        });
     }
 
     if (errors.size() != errorsBefore) return nullptr;

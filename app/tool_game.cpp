@@ -34,7 +34,8 @@ ToolGame::ToolGame(const fs::path& contentRoot, uint64_t seed) {
                             .simulatedClock = true,
                             .seed = seed,
                             .headless = true,
-                            .openRenderer = false},
+                            .openRenderer = false,
+                            .assertWiring = false},
                            contentErrors);
     if (!gamePtr) return;
     engine::World& w = gamePtr->world();

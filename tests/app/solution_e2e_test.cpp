@@ -136,6 +136,26 @@ TEST(Validate, ABrokenLevelIsReportedWithItsFileAndPointer) {
         << Describe(r);
 }
 
+TEST(Validate, AGameSceneThatIsNotWiredNamesTheMissingReference) {
+    // The game asserts its wiring; validate is where a broken scene file is
+    // named, before anyone plays it.
+    TempDir temp;
+    fs::path content = CopyContent(temp.Path());
+    const fs::path scene = content / "scenes" / "game.json";
+    auto document = nlohmann::json::parse(ReadFile(scene));
+    bool removed = false;
+    for (auto& object : document["objects"])
+        for (auto& c : object["components"])
+            if (c["type"] == "MapController") removed = c["fields"].erase("uicon") == 1;
+    ASSERT_TRUE(removed) << "the game scene has a root MapController with its uicon";
+    WriteFile(scene, document.dump(2));
+
+    ChildResult r = RunChild(RUBOUT_EXE, {"validate"}, {{"RUBOUT_CONTENT", content.string()}}, kLimit);
+    EXPECT_EQ(r.exitCode, 2) << Describe(r);
+    EXPECT_NE(r.err.find("scenes/game.json: MapController.uicon is not set"), std::string::npos)
+        << Describe(r);
+}
+
 TEST(VerifyLevels, ALevelThatDoesNotWinIsAMismatch) {
     TempDir temp;
     fs::path content = CopyContent(temp.Path());
