@@ -5,6 +5,12 @@
 // some scripts stand taller than Latin, so a box sized for English needs
 // its text to give way rather than spill over the art around it.
 //
+// Across, the lines' advances must fit. Down, the glyphs' ink must, placed
+// as the alignment puts the block in the box: the fonts' line box would be
+// simpler but Noto Sans Arabic keeps room for marks stacked high above and
+// below (its line box is over two ems), and fitting that room would shrink
+// every one-line Arabic label by a third for ink that is not there.
+//
 // Sizes are whole pixels (faces open at whole sizes). The authored size is
 // tried first, as most texts fit it; otherwise a binary search over the
 // smaller ones takes a handful of layouts: a smaller size needs no more
@@ -23,8 +29,17 @@ struct TextBox {
     int outline = 0;              // pixels the outline reaches past the text on every side
 };
 
-// Whether a laid-out block, with its outline on every side, lies inside the box.
-bool FitsBox(const TextLayout& layout, const TextBox& box);
+// How far the glyphs of a layout reach, in pixels from the block's top
+// (a line of capitals starts some way below it). Empty when nothing inks.
+struct InkExtent {
+    float top = 0, bottom = 0;
+    bool Empty() const { return !(bottom > top); }
+};
+InkExtent InkOf(const TextLayout& layout, std::string_view text);
+
+// Whether a text laid out with `style` fits the box, outline and all, where
+// the style's alignment places the block.
+bool FitsBox(const TextLayout& layout, std::string_view text, const TextStyle& style, const TextBox& box);
 
 struct FittedText {
     TextLayout layout;

@@ -5,12 +5,32 @@
 #include <gtest/gtest.h>
 
 #include "engine/text/text_label.h"
+#include "engine/text/text_raster.h"
 #include "text_fixture.h"
 
 namespace engine::test {
 namespace {
 
 using TextFitTest = TextTest;
+
+// Whether the drawn pixels of a layout, placed in the box as the alignment
+// puts the block, stay inside it with the outline around them.
+::testing::AssertionResult InkInside(const TextLayout& layout, std::string_view text, const TextStyle& style,
+                                     const TextBox& box) {
+    Image pixels;
+    constexpr int kPad = 2;
+    RasterizeText(layout, text, kPad, pixels);
+    Ink ink = InkOf(pixels);
+    if (ink.pixels == 0) return ::testing::AssertionSuccess();
+    float inner = box.height - 2.0f * box.outline;
+    float top = (inner - layout.height) * VerticalFactor(style.alignment) - kPad;
+    float inkTop = top + ink.top, inkBottom = top + ink.bottom + 1;
+    float inkRight = ink.right - kPad + 1 + 2.0f * box.outline;
+    if (inkTop < -1 || inkBottom > inner + 1 || inkRight > box.width + 1)
+        return ::testing::AssertionFailure() << "ink rows " << inkTop << ".." << inkBottom << " in " << inner
+                                             << ", right edge " << inkRight << " in " << box.width;
+    return ::testing::AssertionSuccess();
+}
 
 enum class Expect { Authored, Shrunk, Overflow };
 
@@ -33,6 +53,8 @@ TEST_F(TextFitTest, TakesTheLargestSizeThatFitsOrTheSmallestWhenNoneDoes) {
         {"two wrapped lines, too tall for the box", "Rub out the cloud so the sun can shine", 0.7f, 1.2f,
          true, 0, 10, Expect::Shrunk},
         {"right-to-left Arabic", "امسح الغيمة لتشرق الشمس", 0.6f, 2, false, 0, 10, Expect::Shrunk},
+        {"Arabic lower than its fonts' line box, but not than its ink", "امسح الغيمة لتشرق الشمس", 1.1f, 0.8f,
+         false, 0, 10, Expect::Authored},
         {"Arabic wrapped, its tall lines", "امسح الغيمة لتشرق الشمس", 0.7f, 1.3f, true, 0, 10,
          Expect::Shrunk},
         {"Japanese, broken between kana", "雲を消して太陽を輝かせよう", 0.5f, 1.1f, true, 0, 10,
@@ -56,7 +78,10 @@ TEST_F(TextFitTest, TakesTheLargestSizeThatFitsOrTheSmallestWhenNoneDoes) {
         TextStyle at = style;
         at.pixelSize = fitted.pixelSize;
         EXPECT_FLOAT_EQ(fitted.layout.width, Layout(c.text, at).width) << "the layout is the size's own";
-        EXPECT_EQ(fitted.fits, FitsBox(fitted.layout, box));
+        EXPECT_EQ(fitted.fits, FitsBox(fitted.layout, c.text, style, box));
+        if (fitted.fits) {
+            EXPECT_TRUE(InkInside(fitted.layout, c.text, style, box));
+        }
         switch (c.expect) {
             case Expect::Authored:
                 EXPECT_EQ(fitted.pixelSize, kAuthored);
@@ -67,7 +92,8 @@ TEST_F(TextFitTest, TakesTheLargestSizeThatFitsOrTheSmallestWhenNoneDoes) {
                 EXPECT_GE(fitted.pixelSize, c.smallest);
                 EXPECT_TRUE(fitted.fits);
                 at.pixelSize = fitted.pixelSize + 1;
-                EXPECT_FALSE(FitsBox(Layout(c.text, at), box)) << "one size larger spills over";
+                EXPECT_FALSE(FitsBox(Layout(c.text, at), c.text, style, box))
+                    << "one size larger spills over";
                 break;
             }
             case Expect::Overflow:
@@ -88,10 +114,12 @@ TEST_F(TextFitTest, AWrappedTextShrinksUntilItsLinesFitTheHeight) {
     TextLayout tall = Layout(text, style);
     ASSERT_EQ(tall.lines.size(), 2u);
     TextBox box{style.wrapWidth, tall.height * 0.75f};
+    style.alignment = TextAlignment::MiddleCenter;
+    EXPECT_FALSE(InkInside(tall, text, style, box)) << "two lines at 42 spill over";
     FittedText fitted = FitText(system.Library(), system.Asset(""), text, style, 12, box);
     EXPECT_TRUE(fitted.fits);
     EXPECT_LT(fitted.pixelSize, 42);
-    EXPECT_LE(fitted.layout.height, box.height + 0.5f);
+    EXPECT_TRUE(InkInside(fitted.layout, text, style, box));
     for (const TextLine& line : fitted.layout.lines) EXPECT_LE(line.width, style.wrapWidth + 0.5f);
 }
 
