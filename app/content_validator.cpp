@@ -12,6 +12,7 @@
 #include <set>
 
 #include "app/boot.h"
+#include "app/text_fit_check.h"
 #include "app/tool_game.h"
 #include "engine/anim/animator.h"
 #include "engine/core/game_object.h"
@@ -127,6 +128,7 @@ class Validator {
         CheckLevelList();
         CheckTables();
         CheckMaps();
+        CheckTextFit(*world, options.contentRoot, problems);
     }
 
   private:
