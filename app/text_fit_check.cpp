@@ -15,6 +15,7 @@
 
 #include "engine/core/game_object.h"
 #include "engine/core/world.h"
+#include "engine/text/text_fit.h"
 #include "engine/text/text_label.h"
 #include "engine/text/text_system.h"
 #include "engine/ui/rect_transform.h"
@@ -247,9 +248,11 @@ class TextFitCheck {
         auto it = laid.find(key);
         if (it != laid.end()) return it->second;
         engine::FittedText fitted = engine::LayoutRequest(system, r);
+        // Down, the ink is what has to fit.
+        const engine::InkExtent ink = engine::InkOf(fitted.layout, r.text);
         return laid
-            .emplace(std::move(key),
-                     Outcome{fitted.fits, fitted.pixelSize, fitted.layout.width, fitted.layout.height})
+            .emplace(std::move(key), Outcome{fitted.fits, fitted.pixelSize, fitted.layout.width,
+                                             ink.Empty() ? 0 : ink.bottom - ink.top})
             .first->second;
     }
 
@@ -304,7 +307,7 @@ class TextFitCheck {
                                ? fmt::format("even at size {}", outcome.pixelSize)
                                : fmt::format("at size {} (best fit is off)", outcome.pixelSize);
         std::string message =
-            fmt::format("{}: {} does not fit its {:.0f} x {:.0f} box {} with {}: it takes {:.0f} x {:.0f}",
+            fmt::format("{}: {} does not fit its {:.0f} x {:.0f} box {} with {}: it needs {:.0f} x {:.0f}",
                         object.Path(), what, request.boxWidth, request.boxHeight, size, font,
                         outcome.width + 2.0f * static_cast<float>(request.outline),
                         outcome.height + 2.0f * static_cast<float>(request.outline));
