@@ -41,7 +41,8 @@ bool BoolOf(std::string_view key) {
     try {
         return firebase->GetRemoteConfigBooleanValue(std::string(key));
     } catch (const std::exception& e) {
-        engine::log::Error("Remote config: {} cannot be read as a boolean ({}); false is used", key, e.what());
+        engine::log::Error("Remote config: {} cannot be read as a boolean ({}); false is used", key,
+                           e.what());
         return false;
     }
 }
@@ -73,18 +74,16 @@ int InterController::Start() const { return IntOf(RemoteKeys::LEVEL_START_INTERS
 int InterController::Distance() const { return IntOf(RemoteKeys::DISTANCE_INTERS); }
 bool InterController::InterResultType() const { return BoolOf(RemoteKeys::INTER_RESULT_DEFAULT); }
 
-// The hint switch skips the typed getters: it reads whatever text the
-// remote-configuration store holds now (the activated value, else the
-// default handed to it, else nothing), so it never fails, and an unknown
-// key leaves rewarded hints on.
+// The hint switch skips the typed getters: it reads whatever text remote
+// configuration holds now (the activated value, else the default handed
+// over, else the in-app default when the services never came up), so it
+// never fails, and an unknown key leaves rewarded hints on.
 bool RewardController::rewardHint() const {
     const FirebaseManager* firebase = FirebaseManager::Instance;
     if (!firebase) return false;
-    platform::Services* services = firebase->world().GetSubsystem<platform::Services>();
-    if (!services) return false;
     std::string text;
     try {
-        text = services->remoteConfig().GetString(std::string(RewardID::REWARD_HINT));
+        text = firebase->GetRemoteConfigText(std::string(RewardID::REWARD_HINT));
     } catch (const std::exception& e) {
         engine::log::Error("Remote config: {} cannot be read ({}); rewarded hints stay on",
                            RewardID::REWARD_HINT, e.what());

@@ -76,8 +76,9 @@ HeadlessRunner::Applied HeadlessRunner::Apply(const engine::ScriptStep& step) {
                        [&](const TapStep& t) {
                            GameObject* target = world.Find(t.path);
                            if (!target) return Fail(step, "there is no object at \"" + t.path + "\"");
-                           if (!tapHook || !tapHook(*target))
-                               return Fail(step, "\"" + t.path + "\" has nothing to tap");
+                           if (!tapHook) return Fail(step, "\"" + t.path + "\" has nothing to tap");
+                           const std::string refused = tapHook(*target);
+                           if (!refused.empty()) return Fail(step, "\"" + t.path + "\" " + refused);
                            return true;
                        },
                        [&](const BackgroundStep& b) {

@@ -46,9 +46,9 @@ class HeadlessRunner {
     // warning (they need the window layer's renderer).
     void SetNetworkHook(std::function<void(bool reachable)> hook);
     void SetScreenshotHook(std::function<void(const std::filesystem::path&)> hook);
-    // Taps an object; false when the object has nothing that takes taps.
-    // Until set, every tap fails.
-    void SetTapHook(std::function<bool(engine::GameObject&)> hook) { tapHook = std::move(hook); }
+    // Taps an object; returns "" when it was tapped, otherwise why a finger
+    // could not have (the step fails with it). Until set, every tap fails.
+    void SetTapHook(std::function<std::string(engine::GameObject&)> hook) { tapHook = std::move(hook); }
     // Plays a push message from the server; without a hook the step fails.
     void SetMessageHook(std::function<bool(const engine::MessageStep&)> hook) {
         messageHook = std::move(hook);
@@ -73,7 +73,7 @@ class HeadlessRunner {
     std::function<bool()> stopRequested;
     std::function<void(bool)> networkHook;
     std::function<void(const std::filesystem::path&)> screenshotHook;
-    std::function<bool(engine::GameObject&)> tapHook;
+    std::function<std::string(engine::GameObject&)> tapHook;
     std::function<bool(const engine::MessageStep&)> messageHook;
     std::function<bool(const engine::NotificationStep&)> notificationHook;
 };

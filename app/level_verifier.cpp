@@ -18,6 +18,7 @@
 #include "level/d3.h"
 #include "level/map.h"
 #include "level/map_controller.h"
+#include "level/object_check.h"
 #include "level/recorded_stroke.h"
 #include "level/scratch.h"
 #include "platform/services.h"
@@ -59,7 +60,11 @@ class StrokeCheck {
                      StrokePlayer::kPauseBetween;
         }
         const float settle = strokes.empty() ? 0.0f : std::max(0.0f, strokes.back()->settle);
-        first = MapController::map ? MapController::map->curMap.Get() : nullptr;
+        first = MapController::map ? MapController::map->curMap : engine::Ref<Map>{};
+        if (const Map* map = first.Get())
+            seen.goalSensors =
+                std::any_of(map->ObjWin.begin(), map->ObjWin.end(),
+                            [](const engine::Ref<ObjectCheck>& sensor) { return bool(sensor); });
         since = world.clock().FrameTime();
         scanned = since;
 
@@ -88,15 +93,25 @@ class StrokeCheck {
 
   private:
     void Observe() {
+        // The sensor and the end fall in the same frame on a real win, so
+        // the sensor is read before this frame's end is noted.
+        if (!seen.ended && GoalFired()) seen.goalReached = true;
         if (!UIController::uicon || !UIController::uicon->playing) seen.ended = true;
         MapController* controller = MapController::map.Get();
         if (controller) {
-            if (controller->curMap.Get() != first) seen.replaced = true;
+            if (controller->curMap.Get() != first.Get()) seen.replaced = true;
             if (controller->activePhysicMap || controller->activeMap || controller->erasedSth)
                 seen.physicalChange = true;
         }
         if (MasksLaid() > 0) seen.masksSeen = true;
         ScanEvents();
+    }
+
+    bool GoalFired() const {
+        const Map* map = first.Get();
+        if (!map) return false;
+        return std::any_of(map->ObjWin.begin(), map->ObjWin.end(),
+                           [](const engine::Ref<ObjectCheck>& sensor) { return sensor && sensor->active; });
     }
 
     void ScanEvents() {
@@ -120,7 +135,7 @@ class StrokeCheck {
 
     engine::World& world;
     int mapNumber;
-    const Map* first = nullptr;
+    engine::Ref<Map> first;
     double since = 0, scanned = 0;
     PlayObservation seen;
 };
@@ -130,17 +145,79 @@ struct Tally {
     std::vector<std::string> levels;
 };
 
-void Report(std::ostream& out, Tally& tally, const std::string& name, const std::string& outcome,
+// The line's label: the outcome for ordinary strokes, "dab undone" for a probe.
+std::string LabelOf(const StrokeGroup& group) {
+    return group.check.empty() ? group.outcome : group.check + ' ' + group.outcome;
+}
+
+bool Report(std::ostream& out, Tally& tally, const std::string& name, const StrokeGroup& group,
             const std::string& got, const std::vector<std::string>& notes = {}) {
     ++tally.checks;
-    if (got == outcome) {
+    const std::string label = group.check.empty() ? group.outcome : group.check;
+    if (got == group.outcome) {
         ++tally.ok;
-        out << name << ' ' << outcome << ": ok\n";
-        return;
+        out << name << ' ' << label << ": ok";
+        if (!group.check.empty()) out << " (" << group.outcome << ')';
+        out << '\n';
+        return true;
     }
     ++tally.mismatches;
-    out << name << ' ' << outcome << ": expected " << outcome << ", got " << got << '\n';
+    out << name << ' ' << label << ": expected " << group.outcome << ", got " << got << '\n';
     for (const std::string& note : notes) out << "    " << note << '\n';
+    return false;
+}
+
+// What a level must prove, read off the map once it is loaded.
+struct MapKind {
+    bool story = false;
+    bool drawn = false;
+    bool goalSensors = false;
+    bool losable = false;
+    bool keepsSomething = false;  // a drawn map that must keep part of the picture
+};
+
+MapKind KindOf(const Map& map, const MapController& controller) {
+    auto present = [](const std::vector<engine::Ref<ObjectCheck>>& sensors) {
+        return std::any_of(sensors.begin(), sensors.end(), [](const auto& s) { return bool(s); });
+    };
+    MapKind kind;
+    kind.story = map.gamePlay == GamePlay::Story;
+    kind.drawn = !kind.story && !map.PhysicalMap;
+    kind.goalSensors = map.PhysicalMap && present(map.ObjWin);
+    const bool losePattern = !controller.loseEvent.empty();
+    const bool keepCells = map.dataMapWin.find('2') != std::string::npos;
+    kind.keepsSomething = kind.drawn && (losePattern || keepCells);
+    if (kind.story) kind.losable = true;
+    if (kind.drawn) kind.losable = losePattern;
+    if (map.PhysicalMap) kind.losable = kind.goalSensors || present(map.ObjLose);
+    return kind;
+}
+
+// The groups a level of this kind must carry, beyond what it recorded.
+std::vector<StrokeGroup> RequiredOf(const MapKind& kind) {
+    std::vector<StrokeGroup> required{{"", "win"}};
+    if (kind.losable) required.push_back({"", "lose"});
+    if (kind.drawn) {
+        required.push_back({kCheckDab, ""});
+        required.push_back({kCheckScribble, ""});
+    }
+    return required;
+}
+
+// Content problems of the recorded groups; empty when they are sound.
+std::vector<std::string> GroupProblems(const StrokeGroup& group, const MapKind& kind) {
+    std::vector<std::string> problems;
+    if (!ParseStrokeOutcome(group.outcome))
+        problems.push_back("a RecordedStroke has the outcome \"" + group.outcome +
+                           "\", not one of win, lose, undone, restart, none");
+    if (!group.check.empty() && !IsStrokeCheck(group.check))
+        problems.push_back("a RecordedStroke has the check \"" + group.check +
+                           "\", not one of dab, scribble");
+    if (group.check == kCheckDab && group.outcome == "win")
+        problems.push_back("a dab is recorded as winning: a drawn map must need a real rub");
+    if (group.check == kCheckScribble && group.outcome == "win" && kind.keepsSomething)
+        problems.push_back("a scribble is recorded as winning a map that must keep part of its picture");
+    return problems;
 }
 
 // The lines worth showing when a check fails: the game's own errors.
@@ -154,7 +231,10 @@ std::vector<std::string> ErrorsOf(const engine::log::Capture& capture) {
 }  // namespace
 
 std::string ClassifyPlay(const PlayObservation& seen) {
-    if (seen.winEvent && !(seen.loseEvent && seen.loseFirst)) return "win";
+    if (seen.winEvent && !(seen.loseEvent && seen.loseFirst)) {
+        if (seen.goalSensors && !seen.goalReached) return "a win with the goal unreached";
+        return "win";
+    }
     if (seen.loseEvent) return "lose";
     if (seen.ended) return "an end without a win or lose event";
     if (seen.replaced) return "restart";
@@ -217,42 +297,78 @@ int VerifyLevels(const VerifyOptions& options, std::ostream& out, std::ostream& 
                 << "\" does not follow the pattern \"Level \" + 4 digits\n";
             continue;
         }
-        // The first game of a level also tells which outcomes it recorded.
-        std::vector<std::string> outcomes{"win"};
-        for (size_t i = 0; i < outcomes.size(); ++i) {
-            const std::string outcome = outcomes[i];
+        // The first game of a level also tells what it recorded and what
+        // kind of map it is.
+        std::vector<StrokeGroup> groups{{"", "win"}};
+        MapKind kind;
+        std::vector<std::string> proved, missing;
+        size_t failed = 0;
+        for (size_t i = 0; i < groups.size(); ++i) {
+            const StrokeGroup group = groups[i];
             engine::log::Capture capture;
             ToolGame run(options.contentRoot, options.seed);
             if (!run.game()) return contentFailure(run.contentErrors);
             if (!run.Ready()) {
-                Report(out, tally, entry.name, outcome, run.problem, ErrorsOf(capture));
+                Report(out, tally, entry.name, group, run.problem, ErrorsOf(capture));
+                ++failed;
                 break;
             }
             if (!PickMap(run.world(), entry.mapNumber)) {
-                Report(out, tally, entry.name, outcome, "no level playing after it was loaded",
+                Report(out, tally, entry.name, group, "no level playing after it was loaded",
                        ErrorsOf(capture));
+                ++failed;
                 break;
             }
             const engine::GameObject& root = CurrentMap()->Pop();
             if (i == 0) {
-                for (const std::string& named : StrokeOutcomesOf(root)) {
-                    if (!ParseStrokeOutcome(named)) {
-                        ++tally.contentProblems;
-                        err << entry.name << ": a RecordedStroke has the outcome \"" << named
-                            << "\", not one of win, lose, undone, restart, none\n";
-                    } else if (std::find(outcomes.begin(), outcomes.end(), named) == outcomes.end()) {
-                        outcomes.push_back(named);
-                    }
+                kind = KindOf(*CurrentMap(), *MapController::map);
+                bool sound = true;
+                for (StrokeGroup& named : StrokeGroupsOf(root)) {
+                    std::vector<std::string> problems = GroupProblems(named, kind);
+                    for (const std::string& problem : problems) err << entry.name << ": " << problem << '\n';
+                    tally.contentProblems += problems.size();
+                    if (!problems.empty()) sound = false;
+                    if (problems.empty() && std::find(groups.begin(), groups.end(), named) == groups.end())
+                        groups.push_back(std::move(named));
+                }
+                if (!sound) break;
+                // What this kind of map must carry and did not record.
+                for (const StrokeGroup& need : RequiredOf(kind)) {
+                    const bool has = std::any_of(groups.begin(), groups.end(), [&](const StrokeGroup& g) {
+                        return g.check == need.check && (need.outcome.empty() || g.outcome == need.outcome);
+                    });
+                    if (!has && !(need.check.empty() && need.outcome == "win"))
+                        missing.push_back(need.check.empty() ? need.outcome : need.check);
                 }
             }
-            std::vector<const RecordedStroke*> strokes = StrokesFor(root, outcome);
+            std::vector<const RecordedStroke*> strokes = StrokesFor(root, group.outcome, group.check);
             if (strokes.empty()) {
-                Report(out, tally, entry.name, outcome, "no recorded stroke");
+                Report(out, tally, entry.name, group, "no recorded stroke");
+                ++failed;
                 continue;
             }
             PlayObservation seen = StrokeCheck(run.world(), entry.mapNumber).Run(strokes);
-            Report(out, tally, entry.name, outcome, ClassifyPlay(seen), ErrorsOf(capture));
+            if (!Report(out, tally, entry.name, group, ClassifyPlay(seen), ErrorsOf(capture))) {
+                ++failed;
+                continue;
+            }
+            std::string what = LabelOf(group);
+            if (group.check.empty() && group.outcome == "win" && seen.goalSensors)
+                what += " through the goal";
+            proved.push_back(std::move(what));
         }
+        for (const std::string& label : missing) {
+            ++tally.checks;
+            ++tally.mismatches;
+            ++failed;
+            out << entry.name << ' ' << label << ": expected a recorded stroke, got none\n";
+        }
+        std::string summary;
+        for (const std::string& p : proved) summary += (summary.empty() ? "" : ", ") + p;
+        out << entry.name << ": " << (failed ? "not proved" : "proved") << ' '
+            << (summary.empty() ? std::string("nothing") : summary);
+        if (failed) out << fmt::format(" ({} check{} failed)", failed, failed == 1 ? "" : "s");
+        out << '\n';
         tally.levels.push_back(entry.name);
     }
 

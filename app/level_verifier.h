@@ -1,10 +1,13 @@
 #pragma once
 // `rubout verify-levels`: every level of the level list replays each group
-// of its recorded strokes (one group per outcome) in a game of its own,
-// headless, from a fresh data folder, and must answer as the author wrote
-// down. One line per level and outcome, a summary with the peak memory,
-// and the exit code: 0 all match, 1 a mismatch (or the memory limit
-// passed), 2 broken content.
+// of its recorded strokes (one group per outcome, and one per probe: the
+// centre dab and the scribble) in a game of its own, headless, from a fresh
+// data folder, and must answer as the author wrote down. What a level must
+// carry depends on its kind: a win always, a lose where it can be lost, and
+// on drawn maps the dab and the scribble. One line per group, one line per
+// level saying what it proved, a summary with the peak memory, and the exit
+// code: 0 all match, 1 a mismatch (or the memory limit passed), 2 broken
+// content.
 #include <cstdint>
 #include <filesystem>
 #include <iosfwd>
@@ -31,10 +34,13 @@ struct PlayObservation {
     bool masksSeen = false;       // masks were laid at some point
     size_t masksLeft = 0;         // masks still laid at the end
     bool physicalChange = false;  // a physical map was cut, activated or released
+    bool goalSensors = false;     // the map has a win sensor, so a win must come through it
+    bool goalReached = false;     // a win sensor fired while the level was still playing
 };
 
 // "win", "lose", "restart", "undone" or "none" when the observation is one
-// of those; otherwise a short description of what happened instead.
+// of those; otherwise a short description of what happened instead. On a map
+// with a win sensor, a win that did not come through it is not a "win".
 std::string ClassifyPlay(const PlayObservation& seen);
 
 // The process's peak resident memory so far, in megabytes.

@@ -7,14 +7,15 @@
 #include <iostream>
 #include <optional>
 
+#include "app/content_validator.h"
 #include "app/data_dir.h"
 #include "app/exit_codes.h"
 #include "app/game.h"
 #include "app/headless_runner.h"
-#include "app/content_validator.h"
 #include "app/level_start.h"
 #include "app/level_verifier.h"
 #include "app/options.h"
+#include "app/scripted_tap.h"
 #include "app/solution_player.h"
 #include "app/stop_signals.h"
 #include "app/window_mode.h"
@@ -77,12 +78,8 @@ int RunHeadless(Game& game, const Options& options, std::optional<engine::Script
         auto* services = game.world().GetSubsystem<platform::Services>();
         return services && services->notifications().TapScheduled(n.which);
     });
-    runner.SetTapHook([](engine::GameObject& object) {
-        auto* widget = object.GetComponent<engine::ui::Selectable>();
-        if (!widget || !widget->IsInteractable()) return false;
-        widget->Tap();
-        return true;
-    });
+    runner.SetTapHook(
+        [&game](engine::GameObject& object) { return TapAsAFingerWould(game.world(), object); });
     if (script) runner.SetScript(std::move(*script));
     runner.SetFrameLimit(options.frames);
     // With nothing else to end it, a solution run ends with its level.
@@ -179,7 +176,8 @@ int RunTool(const Options& options) {
                                  .only = options.onlyLevels},
                                 std::cout, std::cerr);
         case Command::Validate:
-            return Validate({.contentRoot = engine::ContentRoot(), .seed = options.seed}, std::cout, std::cerr);
+            return Validate({.contentRoot = engine::ContentRoot(), .seed = options.seed}, std::cout,
+                            std::cerr);
         case Command::Play:
             break;
     }
@@ -195,7 +193,8 @@ int Run(int argc, char** argv) {
     if (!parsed.options) return parsed.exitCode;
     int code = kExitFailure;
     try {
-        code = parsed.options->command == Command::Play ? RunParsed(*parsed.options, stop) : RunTool(*parsed.options);
+        code = parsed.options->command == Command::Play ? RunParsed(*parsed.options, stop)
+                                                        : RunTool(*parsed.options);
     } catch (const std::exception& e) {
         engine::log::Error("rubout stopped on an unexpected error: {}", e.what());
     }

@@ -7,11 +7,11 @@
 
 #include "ads_policy/ad_ids.h"
 #include "ads_policy/ads_manager.h"
+#include "engine/anim/animator.h"
 #include "engine/core/template.h"
 #include "engine/core/template_library.h"
 #include "engine/core/transform.h"
 #include "engine/core/world.h"
-#include "engine/anim/animator.h"
 #include "engine/destructible/destructible_splitter.h"
 #include "engine/log/log.h"
 #include "engine/ui/image.h"
@@ -81,9 +81,9 @@ void MapController::Update() {
 void MapController::ShareMapInfo(PrefManager& pref) {
     // The reminders name the level being played; the store sits below this
     // layer and asks through the hook.
-    pref.currentMapInfo = [self = engine::Ref<MapController>(this)]() -> std::pair<int, bool> {
-        if (!self || !self->curMap) return {0, false};
-        return {self->curMap->no, self->isChapterMode};
+    pref.currentMapInfo = [self = engine::Ref<MapController>(this)]() -> PrefManager::PlayedMap {
+        if (!self || !self->curMap) return {};
+        return {self->curMap->no, self->isChapterMode, self->curChapter};
     };
 }
 
@@ -117,10 +117,13 @@ void MapController::LoadMap(bool isChapter, int chapter, bool reloadPhys, bool o
         return;
     }
     ++loadCount;
+    // The old map's stroke ends here even when no new map can be loaded.
+    if (scr) scr->EndStroke();
     ShareMapInfo(*pref);
 
     AdsManager::OnPlayLevel();
-    if (AdsManager::Instance) AdsManager::Instance->ShowBannerWithDistance(BannerID::BANNER_COLLAP_PLAY, BannerID::BANNER_PLAY);
+    if (AdsManager::Instance)
+        AdsManager::Instance->ShowBannerWithDistance(BannerID::BANNER_COLLAP_PLAY, BannerID::BANNER_PLAY);
 
     if (uicon) uicon->doneChapter = false;
     isChapterMode = isChapter;
@@ -151,7 +154,8 @@ void MapController::LoadMap(bool isChapter, int chapter, bool reloadPhys, bool o
     engine::GameObject* clone = engine::Instantiate(world(), *chosen, objContain.Get());
     curMap = clone ? clone->GetComponent<Map>() : nullptr;
     if (!curMap) {
-        engine::log::Error("MapController: template {} has no Map on its root; nothing to play", chosen->Name());
+        engine::log::Error("MapController: template {} has no Map on its root; nothing to play",
+                           chosen->Name());
         if (clone) world().Destroy(clone);
         return;
     }
@@ -222,7 +226,8 @@ void MapController::LoadMap(bool isChapter, int chapter, bool reloadPhys, bool o
             FirebaseManager::TrackEvent("PLAY_LEVEL_" + D3(pref->CurrentLevel()));
             FirebaseManager::TrackEvent("PLAY_MAP_" + D3(pref->CurrentMap()));
         } else if (special) {
-            FirebaseManager::TrackEvent("PLAY_LEVEL_CHRISTMAS_2024_LEVEL_" + std::to_string(ChapterProgress() + 1));
+            FirebaseManager::TrackEvent("PLAY_LEVEL_CHRISTMAS_2024_LEVEL_" +
+                                        std::to_string(ChapterProgress() + 1));
         } else {
             FirebaseManager::TrackEvent("PLAY_CHAPTER_" + std::to_string(curChapter) + "_" +
                                         std::to_string(ChapterProgress() + 1));
@@ -241,7 +246,8 @@ void MapController::LoadMap(bool isChapter, int chapter, bool reloadPhys, bool o
             capEvent.clear();
             if (!curMap->dataCap.empty()) capEvent = ReadLevelData(curMap->dataCap);
         }
-        if (engine::GameObject* tutorial = curMap->TutorialObj.Get()) tutorial->SetActive(!(uicon && uicon->testMode));
+        if (engine::GameObject* tutorial = curMap->TutorialObj.Get())
+            tutorial->SetActive(!(uicon && uicon->testMode));
 
         // Entries a short list lacks read as 0 (the check above named them).
         auto entry = [](const std::vector<int>& list, size_t i) { return i < list.size() ? list[i] : 0; };
@@ -302,14 +308,16 @@ const engine::Template* MapController::FindMap(int level, bool /*isChapter*/, in
     // Draw once more. Inside the level-to-map table the draw gives the same
     // map again, so a second miss falls back instead of drawing forever.
     const std::string missing = gamelevel;
-    engine::log::Warning("MapController: no template for {} in {}; drawing another map", missing, LevelAsset.path);
+    engine::log::Warning("MapController: no template for {} in {}; drawing another map", missing,
+                         LevelAsset.path);
     if (PrefManager* pref = PrefManager::pref.Get()) {
         pref->SetCurrentMap(GetMapForCurrentLevel());
         gamelevel = LevelTemplateName(pref->CurrentMap());
         if (const engine::Template* found = TemplateNamed(gamelevel)) return found;
     }
-    engine::log::Error("MapController: no template for {} in {} (nor for {}, drawn again); playing the first map instead",
-                       missing, LevelAsset.path, gamelevel);
+    engine::log::Error(
+        "MapController: no template for {} in {} (nor for {}, drawn again); playing the first map instead",
+        missing, LevelAsset.path, gamelevel);
     return FirstAvailableMap();
 }
 
@@ -331,7 +339,8 @@ const engine::Template* MapController::FirstAvailableMap() {
         if (std::optional<int> number = MapNumberOf(entry.name); number && pref) pref->SetCurrentMap(*number);
         return entry.Level;
     }
-    engine::log::Error("MapController: level list {} holds no template at all; nothing to load", LevelAsset.path);
+    engine::log::Error("MapController: level list {} holds no template at all; nothing to load",
+                       LevelAsset.path);
     return nullptr;
 }
 

@@ -84,6 +84,9 @@ class MapController : public engine::Component {
     engine::Sequence delayWin();
     engine::Sequence delayLose();
     void trackEvent(bool win);
+    // The end of the win or lose sequence: the level's events, then the UI's
+    // end of the game.
+    void HandOverEnd(bool win, bool canReward);
     void ShowEffect(bool win);
 
     // Hints.

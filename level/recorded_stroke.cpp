@@ -30,10 +30,13 @@ const char* StrokeOutcomeName(StrokeOutcome outcome) {
     return "?";
 }
 
-std::vector<const RecordedStroke*> StrokesFor(const engine::GameObject& levelRoot, std::string_view outcome) {
+bool IsStrokeCheck(std::string_view check) { return check == kCheckDab || check == kCheckScribble; }
+
+std::vector<const RecordedStroke*> StrokesFor(const engine::GameObject& levelRoot, std::string_view outcome,
+                                              std::string_view check) {
     std::vector<const RecordedStroke*> strokes;
     for (const RecordedStroke* stroke : levelRoot.GetComponentsInChildren<RecordedStroke>(true))
-        if (stroke->outcome == outcome) strokes.push_back(stroke);
+        if (stroke->outcome == outcome && stroke->check == check) strokes.push_back(stroke);
     std::stable_sort(strokes.begin(), strokes.end(),
                      [](const RecordedStroke* a, const RecordedStroke* b) { return a->order < b->order; });
     return strokes;
@@ -42,9 +45,20 @@ std::vector<const RecordedStroke*> StrokesFor(const engine::GameObject& levelRoo
 std::vector<std::string> StrokeOutcomesOf(const engine::GameObject& levelRoot) {
     std::vector<std::string> outcomes;
     for (const RecordedStroke* stroke : levelRoot.GetComponentsInChildren<RecordedStroke>(true))
-        if (std::find(outcomes.begin(), outcomes.end(), stroke->outcome) == outcomes.end())
+        if (stroke->check.empty() &&
+            std::find(outcomes.begin(), outcomes.end(), stroke->outcome) == outcomes.end())
             outcomes.push_back(stroke->outcome);
     return outcomes;
+}
+
+std::vector<StrokeGroup> StrokeGroupsOf(const engine::GameObject& levelRoot) {
+    std::vector<StrokeGroup> groups;
+    for (const RecordedStroke* stroke : levelRoot.GetComponentsInChildren<RecordedStroke>(true)) {
+        StrokeGroup group{stroke->check, stroke->outcome};
+        if (std::find(groups.begin(), groups.end(), group) == groups.end())
+            groups.push_back(std::move(group));
+    }
+    return groups;
 }
 
 void RegisterToolComponents(engine::ComponentRegistry& registry) {
@@ -54,5 +68,6 @@ void RegisterToolComponents(engine::ComponentRegistry& registry) {
         .Field("points", &RecordedStroke::points)
         .Field("seconds", &RecordedStroke::seconds)
         .Field("answer", &RecordedStroke::answer)
-        .Field("settle", &RecordedStroke::settle);
+        .Field("settle", &RecordedStroke::settle)
+        .Field("check", &RecordedStroke::check);
 }

@@ -31,6 +31,25 @@ class RecordedStroke : public engine::Component {
     int answer = 0;
     // How long the map may take to answer after the last stroke.
     float settle = 7.0f;
+    // Empty for a stroke the map is played with. "dab" and "scribble" mark
+    // the probes a level is checked against for fairness: a short press at
+    // the centre of what must be rubbed out, and a dense zigzag over the whole
+    // play area. Their outcome says what the map answers to them; the
+    // solution player never plays them.
+    std::string check;
+};
+
+// The probe strokes a level can carry, besides its ordinary ones.
+inline constexpr const char* kCheckDab = "dab";
+inline constexpr const char* kCheckScribble = "scribble";
+bool IsStrokeCheck(std::string_view check);
+
+// Strokes that are replayed together: one outcome of one check ("" for the
+// ordinary strokes).
+struct StrokeGroup {
+    std::string check;
+    std::string outcome;
+    bool operator==(const StrokeGroup&) const = default;
 };
 
 // What a level can answer to a stroke.
@@ -40,11 +59,16 @@ std::optional<StrokeOutcome> ParseStrokeOutcome(std::string_view name);
 const char* StrokeOutcomeName(StrokeOutcome outcome);
 
 // The strokes under `levelRoot` (the root and its children, active or not)
-// whose outcome is `outcome`, sorted by order; strokes of equal order keep
-// the order they have in the tree.
-std::vector<const RecordedStroke*> StrokesFor(const engine::GameObject& levelRoot, std::string_view outcome);
-// Every outcome named under `levelRoot`, each once, in the order of first use.
+// whose outcome is `outcome` and whose check is `check`, sorted by order;
+// strokes of equal order keep the order they have in the tree.
+std::vector<const RecordedStroke*> StrokesFor(const engine::GameObject& levelRoot, std::string_view outcome,
+                                              std::string_view check = "");
+// Every outcome named by the ordinary strokes under `levelRoot`, each once,
+// in the order of first use.
 std::vector<std::string> StrokeOutcomesOf(const engine::GameObject& levelRoot);
+// Every (check, outcome) group under `levelRoot`, each once, in the order of
+// first use.
+std::vector<StrokeGroup> StrokeGroupsOf(const engine::GameObject& levelRoot);
 
 // Lets templates name RecordedStroke and its fields.
 void RegisterToolComponents(engine::ComponentRegistry& registry);

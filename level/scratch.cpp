@@ -288,8 +288,16 @@ engine::GameObject* scratch::CloneMask(engine::GameObject* parent) {
     return engine::CloneObject(world(), *registry, *source, parent);
 }
 
-void scratch::OffMask(bool lost) {
+void scratch::EndStroke() {
+    pressed = false;
+    moving = false;
+    if (::extraErase* target = targetErase.Get()) target->press = false;
     Show(erase, false);
+    Show(extraErase, false);
+}
+
+void scratch::OffMask(bool lost) {
+    EndStroke();
     const size_t n = usingMask.size();
     for (size_t i = n; i-- > 0;) {
         engine::GameObject* piece = usingMask[i].Get();
@@ -301,7 +309,8 @@ void scratch::OffMask(bool lost) {
     for (const auto& piece : waitMask) Show(piece, false);
 
     PrefManager* pref = PrefManager::pref.Get();
-    if (lost && n > 2 && pref && pref->Vibration()) Vexlor::Scripts::Vibrator::Vibrate(world(), kResetVibrationMs);
+    if (lost && n > 2 && pref && pref->Vibration())
+        Vexlor::Scripts::Vibrator::Vibrate(world(), kResetVibrationMs);
 }
 
 void scratch::ResetErase() {
@@ -322,10 +331,12 @@ void scratch::PassOver(engine::Vec2 from, engine::Vec2 to) {
         cellLayers = 1u << (layer >= 0 ? layer : kDefaultCellLayer);
     }
     const float length = engine::Vec2::Distance(from, to);
-    const int steps = length > kLongestJump || !(length > 0) ? 0 : static_cast<int>(std::ceil(length / kMaskSpacing));
+    const int steps =
+        length > kLongestJump || !(length > 0) ? 0 : static_cast<int>(std::ceil(length / kMaskSpacing));
     const engine::Collider2D* last = nullptr;
     for (int i = 0; i <= steps; ++i) {
-        const engine::Vec2 at = steps == 0 ? to : from + (to - from) * (static_cast<float>(i) / static_cast<float>(steps));
+        const engine::Vec2 at =
+            steps == 0 ? to : from + (to - from) * (static_cast<float>(i) / static_cast<float>(steps));
         engine::Collider2D* cell = Probe(at, kCellProbe, cellLayers);
         if (!cell || cell == last) continue;
         last = cell;

@@ -53,6 +53,10 @@ class scratch : public engine::Component {
     void spawnMask(engine::Vec2 pos);
     void OffMask(bool lost);
     void ResetErase();
+    // Forgets a stroke whose lift will never be seen: an outcome that came
+    // mid-stroke stops the tool following the finger, and nothing of that
+    // stroke may reach the next map.
+    void EndStroke();
 
     void Awake() override;
     void Update() override;

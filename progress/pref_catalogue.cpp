@@ -156,6 +156,11 @@ std::string PrefManager::NumToName(int i) const {
     return chapter ? chapter->name : std::string();
 }
 
+std::string PrefManager::LevelTextKey(int mapNo, bool chapterMode, int chapter) const {
+    if (!chapterMode) return std::to_string(mapNo);
+    return NumToName(chapter) + " " + std::to_string(mapNo);
+}
+
 const LevelChapter* PrefManager::FindChapterByNum(int i) const {
     if (i < 0 || i >= maxChapter()) {
         engine::log::Warning("catalogue: there is no chapter {}; {} chapters are known", i, maxChapter());

@@ -68,10 +68,14 @@ class PrefManager : public engine::Component {
     bool getLevels = false;          // GetLevelDes has run
     // The scene's reminder manager; empty: NotificationManager::Instance.
     engine::Ref<Vexlor::Scripts::NotificationManager> notificationManager;
-    // The level controller's current map number and whether it plays a
-    // chapter, set by the controller (which sits above this layer). Empty:
-    // map 0 in normal mode.
-    std::function<std::pair<int, bool>()> currentMapInfo;
+    // The map the level controller plays, set by the controller (which sits
+    // above this layer). Empty: map 0 in normal mode.
+    struct PlayedMap {
+        int mapNo = 0;
+        bool chapterMode = false;
+        int chapter = 0;  // the chapter's number, in chapter mode
+    };
+    std::function<PlayedMap()> currentMapInfo;
 
     // Stored values; each call reads or writes the store.
     int CurrentLevel() const;  // below 1 reads (and is repaired) as 1
@@ -125,6 +129,9 @@ class PrefManager : public engine::Component {
     int maxChapter() const { return static_cast<int>(levelChapters.size()); }
     // Chapter i from 0; "" and null for a number outside the list.
     std::string NumToName(int i) const;
+    // The key of a map's instruction in its text table: the map number, or
+    // in a chapter "<chapter name> <map number>".
+    std::string LevelTextKey(int mapNo, bool chapterMode, int chapter) const;
     const LevelChapter* FindChapterByNum(int i) const;
     // The first chapter of exactly this name, or -1.
     int NameToNum(std::string_view name) const;

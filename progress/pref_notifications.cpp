@@ -7,8 +7,8 @@
 #include "engine/log/log.h"
 #include "progress/pref_manager.h"
 
-using Vexlor::Scripts::NotificationManager;
 using Vexlor::Scripts::NotiDes;
+using Vexlor::Scripts::NotificationManager;
 using Vexlor::Scripts::NotiTimeType;
 
 namespace {
@@ -17,8 +17,8 @@ namespace {
 constexpr std::string_view kChannel = "22";
 
 // The names a level load and a win replace; the come-back pair stays.
-constexpr std::array<std::string_view, 5> kLevelReminders = {"LevelNoti", "stuckHint1", "stuckHint2", "stuckHint3",
-                                                             "stuckHint4"};
+constexpr std::array<std::string_view, 5> kLevelReminders = {"LevelNoti", "stuckHint1", "stuckHint2",
+                                                             "stuckHint3", "stuckHint4"};
 
 std::string ReplaceAll(std::string text, std::string_view from, std::string_view to) {
     for (size_t at = text.find(from); at != std::string::npos; at = text.find(from, at + to.size()))
@@ -49,8 +49,10 @@ void PrefManager::SetMissNoti() {
     }
     const std::string title = Translate(KeyOf(languageNames::outGameLongTimeTitle), LanguageData::LangUI);
     const std::string text = Translate(KeyOf(languageNames::outGameLongTimeDes), LanguageData::LangUI);
-    manager->notiDesList.emplace_back("longTime3Day", std::string(kChannel), title, text, NotiTimeType::Days, 3, true);
-    manager->notiDesList.emplace_back("LongTime5Day", std::string(kChannel), title, text, NotiTimeType::Days, 5, true);
+    manager->notiDesList.emplace_back("longTime3Day", std::string(kChannel), title, text, NotiTimeType::Days,
+                                      3, true);
+    manager->notiDesList.emplace_back("LongTime5Day", std::string(kChannel), title, text, NotiTimeType::Days,
+                                      5, true);
 }
 
 void PrefManager::SetNotiDes() {
@@ -63,14 +65,16 @@ void PrefManager::SetNotiDes() {
     RemoveLevelReminders(list);
 
     const std::string level = std::to_string(CurrentLevel());
-    list.emplace_back("LevelNoti", std::string(kChannel),
-                      ReplaceAll(Translate(KeyOf(languageNames::LevelNotiTitle), LanguageData::LangUI), "X", level),
-                      Translate(KeyOf(languageNames::LevelNotiDes), LanguageData::LangUI), NotiTimeType::Minutes, 5,
-                      true);
+    list.emplace_back(
+        "LevelNoti", std::string(kChannel),
+        ReplaceAll(Translate(KeyOf(languageNames::LevelNotiTitle), LanguageData::LangUI), "X", level),
+        Translate(KeyOf(languageNames::LevelNotiDes), LanguageData::LangUI), NotiTimeType::Minutes, 5, true);
 
-    const auto [mapNo, chapterMode] = currentMapInfo ? currentMapInfo() : std::pair<int, bool>{0, false};
+    const PlayedMap played = currentMapInfo ? currentMapInfo() : PlayedMap{};
+    // The same key the HUD shows the instruction by.
     const std::string levelTitle =
-        Translate(std::to_string(mapNo), chapterMode ? LanguageData::LangChap : LanguageData::Lang);
+        Translate(LevelTextKey(played.mapNo, played.chapterMode, played.chapter),
+                  played.chapterMode ? LanguageData::LangChap : LanguageData::Lang);
     // X first: a level title that itself holds an "X" stays as written.
     const std::string title = ReplaceAll(
         ReplaceAll(Translate(KeyOf(languageNames::stuckHintTitle), LanguageData::LangUI), "X", level), "Y",
@@ -97,8 +101,8 @@ void PrefManager::removeNotiAfterWin() {
     std::vector<NotiDes>& list = manager->notiDesList;
     RemoveLevelReminders(list);
     const std::string next = std::to_string(CurrentLevel() + 1);
-    list.emplace_back("LevelNoti", std::string(kChannel),
-                      ReplaceAll(Translate(KeyOf(languageNames::LevelNotiTitle), LanguageData::LangUI), "X", next),
-                      Translate(KeyOf(languageNames::LevelNotiDes), LanguageData::LangUI), NotiTimeType::Minutes, 5,
-                      true);
+    list.emplace_back(
+        "LevelNoti", std::string(kChannel),
+        ReplaceAll(Translate(KeyOf(languageNames::LevelNotiTitle), LanguageData::LangUI), "X", next),
+        Translate(KeyOf(languageNames::LevelNotiDes), LanguageData::LangUI), NotiTimeType::Minutes, 5, true);
 }

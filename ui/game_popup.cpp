@@ -167,10 +167,7 @@ void GamePopup::changeTextLevel() {
     const bool specialPlay = pref->gamePlay() == GamePlay::Special;
 
     const int number = chapterMode ? ui_support::At(pref->curProcChapter, chapter) + 1 : pref->CurrentLevel();
-    if (chapterMode)
-        levelNo = pref->NumToName(chapter) + " " + std::to_string(mapNo);
-    else
-        levelNo = std::to_string(mapNo);
+    levelNo = pref->LevelTextKey(mapNo, chapterMode, chapter);
 
     if (level) {
         engine::ui::Text& label = *level;

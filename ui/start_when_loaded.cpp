@@ -11,8 +11,13 @@ engine::Sequence StartWhenLoaded::HandOver() {
     const double until = world().clock().Time() + maxWait;
     // At least one frame, so everything in the loading scene has started.
     co_await engine::WaitFrame();
-    co_await engine::WaitUntil(
-        [this, until] { return Vexlor::Scripts::FirebaseManager::InitComplete || world().clock().Time() >= until; });
+    // The catalogue is filled from the level list remote configuration holds
+    // at hand-over, so the fetch must have come to rest first: handing over
+    // as soon as the services are up always filled it from the in-app default.
+    co_await engine::WaitUntil([this, until] {
+        const Vexlor::Scripts::FirebaseManager* firebase = Vexlor::Scripts::FirebaseManager::Instance;
+        return (firebase && firebase->RemoteConfigSettled()) || world().clock().Time() >= until;
+    });
     if (loading)
         loading->StartGame();
     else

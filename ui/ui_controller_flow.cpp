@@ -14,6 +14,7 @@
 #include "level/map_controller.h"
 #include "level/scratch.h"
 #include "platform/app_info.h"
+#include "platform/link_opener.h"
 #include "platform/services.h"
 #include "progress/pref_manager.h"
 #include "sdk/services/firebase_manager.h"
@@ -22,7 +23,6 @@
 #include "ui/ui_controller.h"
 #include "ui/ui_support.h"
 #include "ui/win_pop.h"
-#include "platform/link_opener.h"
 
 using ui_support::At;
 using ui_support::Store;
@@ -55,8 +55,6 @@ void UIController::EndGame(bool win, bool canReward) {
     MapController* level = ui_support::Level(mapCon);
     if (win && pref) winLevel = pref->CurrentLevel();
     ActiveBtnBar(win, false);
-    // The events name the level just played, so they go before it advances.
-    if (level) level->trackEvent(win);
     if (!win || !pref) return;
 
     if (level && level->isChapterMode) {
@@ -255,5 +253,6 @@ void UIController::OpenChapter() {
 void UIController::OpenInStore() {
     // The player leaves through the game itself: no app-open ad on the way back.
     RateManager::OutFromRate = true;
-    (void)platform::OpenLink(world(), "https://play.google.com/store/apps/details?id=" + AppIdentifier(world()));
+    (void)platform::OpenLink(world(),
+                             "https://play.google.com/store/apps/details?id=" + AppIdentifier(world()));
 }

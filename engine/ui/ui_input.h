@@ -17,6 +17,7 @@
 // The game's own touch handling (the eraser) reads Input directly; it asks
 // PointerOverUi() to leave alone a touch that landed on the UI.
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "engine/core/math.h"
@@ -44,6 +45,10 @@ class UiInput final : public Subsystem {
     // What a tap at a point (output pixels, origin top left as Input has
     // it) lands on, by the last layout.
     Hit Raycast(Vec2 screenPosition) const;
+    // Where a finger would press `widget`: the centre of its topmost picture
+    // that takes taps, in screen pixels, by the last layout. None when no
+    // such picture of it is on screen.
+    std::optional<Vec2> PressPointOf(const Selectable& widget) const;
     // Lays every canvas out again (BeginFrame does it before it looks).
     void UpdateLayouts();
 

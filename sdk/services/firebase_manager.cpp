@@ -57,6 +57,7 @@ void FirebaseManager::Start() {
         engine::log::Error(
             "FirebaseManager: this world has no platform services; analytics, remote configuration "
             "and messaging stay off and reads use the scene lists");
+        settled = true;
         return;
     }
     engine::Ref<FirebaseManager> self(this);
@@ -69,6 +70,7 @@ void FirebaseManager::OnDependencies(platform::DependencyStatus status) {
     if (status != platform::DependencyStatus::Available) {
         engine::log::Error("Could not resolve all Firebase dependencies: {}",
                            platform::DependencyStatusName(status));
+        settled = true;
         return;
     }
     InitComplete = true;
@@ -78,6 +80,7 @@ void FirebaseManager::OnDependencies(platform::DependencyStatus status) {
         InitRemoteConfig();
     } catch (const RepeatedDefaultKey& e) {
         engine::log::Error("{}", e.what());
+        settled = true;
         return;
     }
     // The reminders start here: their channel, the permission, a tap that
@@ -132,6 +135,8 @@ void FirebaseManager::InitRemoteConfig() {
                    "listRequest entry " + std::to_string(i));
 
     engine::Ref<FirebaseManager> self(this);
+    settled = false;
+    defaultsHandedOver = true;
     services->remoteConfig().SetDefaultsAsync(defaults, [self] {
         if (FirebaseManager* m = self.Get()) m->FetchDataAsync();
     });
@@ -163,6 +168,7 @@ void FirebaseManager::FetchComplete(platform::FetchTaskStatus fetchTask) {
     } catch (const std::exception& e) {
         engine::log::Warning("Remote config: the last fetch cannot be read: {}", e.what());
         FetchState = RemoteConfigFetchState::Failure;
+        settled = true;
         onFetchFailed.Invoke();
         return;
     }
@@ -177,6 +183,7 @@ void FirebaseManager::FetchComplete(platform::FetchTaskStatus fetchTask) {
         }
         case platform::LastFetchStatus::Failure:
             FetchState = RemoteConfigFetchState::Failure;
+            settled = true;
             onFetchFailed.Invoke();
             switch (info.reason) {
                 case platform::FetchFailureReason::Throttled:
@@ -192,15 +199,18 @@ void FirebaseManager::FetchComplete(platform::FetchTaskStatus fetchTask) {
             break;
         case platform::LastFetchStatus::Pending:
             engine::log::Info("Latest Fetch call still pending.");
+            settled = true;
             onFetchFailed.Invoke();
             break;
         default:
+            settled = true;
             break;
     }
 }
 
 void FirebaseManager::Activated() {
     FetchState = RemoteConfigFetchState::Success;
+    settled = true;
     const platform::RemoteConfigService& remote = services->remoteConfig();
     AdsSettingsHolder* ads = adsUtilities.Get();
     if (!ads)
@@ -243,6 +253,12 @@ void FirebaseManager::CheckReloadRemoteConfig() {
 
 const platform::RemoteConfigService* FirebaseManager::Fetched() const {
     return FetchState == RemoteConfigFetchState::Success && services ? &services->remoteConfig() : nullptr;
+}
+
+std::string FirebaseManager::GetRemoteConfigText(const std::string& key) const {
+    if (defaultsHandedOver && services) return services->remoteConfig().GetString(key);
+    const RemoteConfigRequest* request = FindRequest(key);
+    return request ? request->StringValue() : std::string();
 }
 
 const RemoteConfigRequest* FirebaseManager::FindRequest(const std::string& key) const {

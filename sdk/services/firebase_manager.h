@@ -66,6 +66,19 @@ class FirebaseManager : public engine::Component {
     std::vector<int> GetRemoteConfigIntArrayValue(const std::string& key) const;
     std::vector<std::string> GetRemoteConfigStringArrayValue(const std::string& key) const;
 
+    // The text remote configuration holds for the key now, without failing:
+    // the service's (the activated value, else the default handed to it)
+    // once the defaults were handed over; before that, and whenever the
+    // outside services never came up, the in-app default of the scene
+    // lists; "" for a key neither knows.
+    std::string GetRemoteConfigText(const std::string& key) const;
+
+    // Whether this run's remote configuration has come to rest: the fetch
+    // succeeded or failed, or the services cannot come up at all, so no
+    // value will change until a retry. What is read before then may still
+    // be replaced by the fetch.
+    bool RemoteConfigSettled() const { return settled; }
+
     // Retries the remote-configuration cycle after a failure; nothing otherwise.
     void CheckReloadRemoteConfig();
 
@@ -99,6 +112,8 @@ class FirebaseManager : public engine::Component {
     platform::Services* services = nullptr;
     std::vector<int> messagingHandlers;
     bool duplicate = false;
+    bool defaultsHandedOver = false;
+    bool settled = false;
 };
 
 }  // namespace Vexlor::Scripts

@@ -79,10 +79,8 @@ TEST_F(AdViews, TheHintSwitchReadsTheStoresTextDirectly) {
         bool expected;
     };
     const Case cases[] = {
-        {"0,ca-app-pub-3/4", false},
-        {"0", false},
-        {"1,ca-app-pub-3/4", true},
-        {"00", true},  // only exactly "0" switches it off
+        {"0,ca-app-pub-3/4", false}, {"0", false},
+        {"1,ca-app-pub-3/4", true},  {"00", true},  // only exactly "0" switches it off
         {std::nullopt, true},
     };
     for (const Case& c : cases) {
@@ -97,6 +95,30 @@ TEST_F(AdViews, TheHintSwitchReadsTheStoresTextDirectly) {
         local.RunCycle();
         ASSERT_EQ(local.fetchComplete, 1);
         EXPECT_EQ(RewardController().rewardHint(), c.expected) << c.served.value_or("(absent)");
+    }
+}
+
+TEST_F(AdViews, WhenTheServicesCannotComeUpTheHintSwitchReadsTheInAppDefault) {
+    // Nothing is ever handed to the remote store then; reading it gave ""
+    // and turned the shipped free hints into paid ones that could not be had.
+    struct Case {
+        std::vector<RemoteConfigRequest> defaults;
+        bool expected;
+    };
+    const Case cases[] = {
+        {{{"REWARD_HINT_112", "0"}}, false},
+        {{{"REWARD_HINT_112", "1,ca-app-pub-3/4"}}, true},
+        {{}, true},  // an unknown key leaves rewarded hints on, as with the services up
+    };
+    for (const Case& c : cases) {
+        platform::ServicesOptions options;
+        options.dependencies = platform::DependencyStatus::Missing;
+        testing_support::ServicesHarness local(options);
+        FirebaseManager& manager = local.Create(c.defaults);
+        local.RunCycle();
+        ASSERT_FALSE(FirebaseManager::InitComplete);
+        EXPECT_TRUE(manager.RemoteConfigSettled()) << "nothing more will come";
+        EXPECT_EQ(RewardController().rewardHint(), c.expected) << c.defaults.size();
     }
 }
 

@@ -16,6 +16,7 @@
 namespace ads_policy_test {
 
 using Vexlor::Scripts::AdsUtilities;
+using Vexlor::Scripts::FirebaseManager;
 using Vexlor::Scripts::RemoteConfigRequest;
 using testing_support::TempDir;
 

@@ -86,6 +86,32 @@ TEST(RecordedStroke, StrokesOfAnOutcomePlayByOrderThenByPlaceInTheTree) {
     EXPECT_EQ(StrokeOutcomesOf(*root), (std::vector<std::string>{"win", "lose"}));
 }
 
+TEST(RecordedStroke, ProbeStrokesStayOutOfTheSolution) {
+    // A scribble that wins must not be played as part of the winning stroke,
+    // nor a dab's "undone" be mistaken for an ordinary undone stroke.
+    engine::World world;
+    engine::GameObject* root = world.CreateObject("Level");
+    auto add = [&](const char* outcome, const char* check) {
+        auto* stroke = world.CreateObject("Solution", root)->AddComponent<RecordedStroke>();
+        stroke->outcome = outcome;
+        stroke->check = check;
+        return stroke;
+    };
+    auto* win = add("win", "");
+    auto* scribble = add("win", "scribble");
+    auto* dab = add("undone", "dab");
+
+    EXPECT_EQ(StrokesFor(*root, "win"), (std::vector<const RecordedStroke*>{win}));
+    EXPECT_EQ(StrokesFor(*root, "win", "scribble"), (std::vector<const RecordedStroke*>{scribble}));
+    EXPECT_TRUE(StrokesFor(*root, "undone").empty());
+    EXPECT_EQ(StrokesFor(*root, "undone", "dab"), (std::vector<const RecordedStroke*>{dab}));
+    EXPECT_EQ(StrokeOutcomesOf(*root), (std::vector<std::string>{"win"}));
+    EXPECT_EQ(StrokeGroupsOf(*root),
+              (std::vector<StrokeGroup>{{"", "win"}, {"scribble", "win"}, {"dab", "undone"}}));
+    for (const char* check : {"dab", "scribble"}) EXPECT_TRUE(IsStrokeCheck(check)) << check;
+    for (const char* check : {"", "Dab", "scrib", "win"}) EXPECT_FALSE(IsStrokeCheck(check)) << check;
+}
+
 TEST(RecordedStroke, OutcomeNamesRoundTripAndNothingElseParses) {
     for (StrokeOutcome o : {StrokeOutcome::win, StrokeOutcome::lose, StrokeOutcome::undone,
                             StrokeOutcome::restart, StrokeOutcome::none})
@@ -114,6 +140,12 @@ TEST(ClassifyPlay, NamesWhatTheLevelDid) {
          {.physicalChange = true},
          "no outcome after the physical map changed"},
         {"nothing at all", {}, "none"},
+        {"won through the goal sensor",
+         {.ended = true, .winEvent = true, .goalSensors = true, .goalReached = true},
+         "win"},
+        {"won by the countdown on a map with a goal",
+         {.ended = true, .winEvent = true, .goalSensors = true},
+         "a win with the goal unreached"},
     };
     for (const Case& c : cases) EXPECT_EQ(ClassifyPlay(c.seen), c.expected) << c.what;
 }

@@ -155,7 +155,7 @@ TEST_F(RunnerTest, TapsGoToTheHookWithTheObjectAtThePath) {
     std::vector<engine::GameObject*> tapped;
     runner.SetTapHook([&](engine::GameObject& o) {
         tapped.push_back(&o);
-        return true;
+        return std::string();
     });
     runner.SetScript(MakeScript(R"([{"at": 0.2, "tap": "Canvas/Button"}])"));
     RunResult result = runner.Run();
@@ -184,7 +184,8 @@ TEST_F(RunnerTest, AStepThatCannotBeCarriedOutFailsTheRunNamingIt) {
         if (f.withInput) w.AddSubsystem<Input>();
         w.CreateObject("Canvas");
         HeadlessRunner r(w);
-        r.SetTapHook([&](engine::GameObject&) { return f.hookTaps; });
+        r.SetTapHook(
+            [&](engine::GameObject&) { return std::string(f.hookTaps ? "" : "has nothing to tap"); });
         r.SetScript(MakeScript(f.script));
         RunResult result = r.Run();
         EXPECT_EQ(result.end, RunEnd::Failed);

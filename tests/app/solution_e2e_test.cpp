@@ -162,6 +162,50 @@ TEST(VerifyLevels, ALevelThatDoesNotWinIsAMismatch) {
     EXPECT_NE(r.out.find("peak memory"), std::string::npos) << Describe(r);
 }
 
+// Level 0001 with a copy of its winning strokes recorded as a probe.
+fs::path ContentWithWinAsProbe(const fs::path& where, const char* check, const char* outcome) {
+    fs::path content = CopyContent(where);
+    const fs::path level = content / "levels" / "Level 0001.json";
+    auto document = nlohmann::json::parse(ReadFile(level));
+    std::function<void(nlohmann::json&)> copyWin = [&](nlohmann::json& object) {
+        auto& components = object["components"];
+        for (size_t i = 0, n = components.size(); i < n; ++i)
+            if (components[i]["type"] == "RecordedStroke" &&
+                components[i]["fields"].value("outcome", "") == "win") {
+                nlohmann::json probe = components[i];
+                probe["fields"]["outcome"] = outcome;
+                probe["fields"]["check"] = check;
+                components.push_back(probe);
+            }
+        if (object.contains("children"))
+            for (auto& child : object["children"]) copyWin(child);
+    };
+    for (auto& object : document["objects"]) copyWin(object);
+    WriteFile(level, document.dump(2));
+    return content;
+}
+
+TEST(VerifyLevels, AProbeThatDoesNotAnswerAsRecordedIsAMismatch) {
+    // The winning rub replayed as a "scribble" that should be undone: it wins,
+    // so the probe fails and the level is not proved.
+    TempDir temp;
+    fs::path content = ContentWithWinAsProbe(temp.Path(), "scribble", "undone");
+    ChildResult r = RunChild(RUBOUT_EXE, {"verify-levels", "--only", "Level 0001"},
+                             {{"RUBOUT_CONTENT", content.string()}}, kLimit);
+    EXPECT_EQ(r.exitCode, 1) << Describe(r);
+    EXPECT_NE(r.out.find("Level 0001 scribble: expected undone, got win"), std::string::npos) << Describe(r);
+    EXPECT_NE(r.out.find("Level 0001: not proved"), std::string::npos) << Describe(r);
+}
+
+TEST(VerifyLevels, ADabRecordedAsAWinIsBrokenContent) {
+    TempDir temp;
+    fs::path content = ContentWithWinAsProbe(temp.Path(), "dab", "win");
+    ChildResult r = RunChild(RUBOUT_EXE, {"verify-levels", "--only", "Level 0001"},
+                             {{"RUBOUT_CONTENT", content.string()}}, kLimit);
+    EXPECT_EQ(r.exitCode, 2) << Describe(r);
+    EXPECT_NE(r.err.find("Level 0001: a dab is recorded as winning"), std::string::npos) << Describe(r);
+}
+
 TEST(VerifyLevels, AMemoryLimitBelowThePeakFailsTheRun) {
     ChildResult r =
         RunChild(RUBOUT_EXE, {"verify-levels", "--only", "Level 0001", "--max-memory-mb", "1"}, {}, kLimit);

@@ -195,6 +195,36 @@ TEST_F(Stroke, ResetMasksGoBackToThePoolAndTheNextStrokeReusesThem) {
     EXPECT_EQ(scene.tool->usingMask.front(), first.front());
 }
 
+TEST_F(Stroke, AnOutcomeMidStrokeLeavesNothingOfTheStrokeForTheNextMap) {
+    // The level ends while the finger still rubs: the tool stops following
+    // it and never sees the lift.
+    scene.Stroke({{-2, 0}, {-1, 0}, {0, 0}}, false);
+    ASSERT_TRUE(scene.tool->pressed);
+    ASSERT_TRUE(scratch::moving);
+    scene.ui->playing = false;
+    scene.tool->OffMask(false);
+    scene.Move({1, 1});
+    scene.Frame(3);
+    EXPECT_FALSE(scene.tool->pressed);
+    EXPECT_FALSE(scratch::moving) << "the hint and chapter-settings buttons would refuse";
+    EXPECT_FALSE(scene.eraser->ActiveSelf()) << "the eraser shows before any touch";
+
+    // The next map: its first press starts where the finger lands, not with
+    // a line from where the old finger stopped.
+    scene.NewMap(8);
+    scene.CoverPlayArea();
+    scene.Frame();
+    scene.ui->playing = true;
+    scene.Up({1, 1});
+    scene.Frame();
+    EXPECT_FALSE(scene.tool->pressed) << "a lift of the old finger starts nothing";
+    EXPECT_TRUE(scene.tool->usingMask.empty());
+    scene.Stroke({{3, -3}, {3.2f, -3}}, false);
+    const std::vector<Vec2> masks = scene.LaidMasks();
+    ASSERT_FALSE(masks.empty());
+    for (Vec2 m : masks) EXPECT_LT(Vec2::Distance(m, {3.1f, -3}), 0.2f) << m.x << "," << m.y;
+}
+
 TEST_F(Stroke, DestroyedMasksAreDroppedAndFreshOnesLaid) {
     // Masks laid into a container of a map that is then unloaded go with it.
     scene.NewMap(12);
@@ -300,7 +330,8 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(GateCase{"NoNetwork", [](EraseWorld& s) { s.pref->noNet = true; }},
                       GateCase{"NotPlaying", [](EraseWorld& s) { s.ui->playing = false; }},
                       GateCase{"Pausing", [](EraseWorld& s) { s.ui->pausing = true; }},
-                      GateCase{"PhysicalMapActivated", [](EraseWorld& s) { s.controller->activePhysicMap = true; }},
+                      GateCase{"PhysicalMapActivated",
+                               [](EraseWorld& s) { s.controller->activePhysicMap = true; }},
                       GateCase{"MenuMode", [](EraseWorld& s) { s.pref->CurrentMode = GameMode::None; }}),
     [](const auto& info) { return std::string(info.param.name); });
 

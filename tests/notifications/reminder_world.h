@@ -24,8 +24,8 @@
 
 namespace reminders_test {
 
-using Vexlor::Scripts::NotificationManager;
 using Vexlor::Scripts::NotiDes;
+using Vexlor::Scripts::NotificationManager;
 using Vexlor::Scripts::NotiTimeType;
 
 // A moment on the local clock, whatever the machine's time zone.
@@ -50,17 +50,18 @@ struct Installation {
                                          {"stuckHintTitle", "Stuck on X: Y?"},
                                          {"stuckHintDes", "A hint is ready"}});
         WriteTable("text/lang_levels.json", {{"7", "the sleepy cat"}});
-        WriteTable("text/lang_chap.json", {{"7", "the haunted house"}});
+        WriteTable("text/lang_chap.json", {{"Chapter1 7", "the haunted house"}});
         WriteTable("text/lang_title.json", {});
     }
 
-    void WriteTable(const std::string& file, const std::vector<std::pair<std::string, std::string>>& rows) const {
+    void WriteTable(const std::string& file,
+                    const std::vector<std::pair<std::string, std::string>>& rows) const {
         std::string out = "{\"ListMap\": [";
         for (size_t i = 0; i < rows.size(); ++i) {
             out += i ? ",\n{" : "\n{";
             out += "\"Level\": \"" + rows[i].first + "\"";
-            for (const char* language : {"English", "Chinese", "Russian", "Portuguese", "Arabic", "Greek", "Spanish",
-                                         "Korean", "Japanese", "French", "Vietnamese"})
+            for (const char* language : {"English", "Chinese", "Russian", "Portuguese", "Arabic", "Greek",
+                                         "Spanish", "Korean", "Japanese", "French", "Vietnamese"})
                 out += std::string(", \"") + language + "\": \"" + rows[i].second + "\"";
             out += "}";
         }
@@ -105,6 +106,8 @@ class ReminderWorld {
         pref->langChapFile = {"text/lang_chap.json"};
         pref->langTitleFile = {"text/lang_title.json"};
         pref->langFile = {"text/lang_levels.json"};
+        // One chapter, so chapter-mode titles have a chapter name to key by.
+        pref->levelChapters.push_back(LevelChapter{.name = "Chapter1", .TotalLevel = 5});
     }
 
     // The services came up: what the FirebaseManager does once its check passes.
@@ -114,14 +117,16 @@ class ReminderWorld {
     // start's come-back pair).
     void PlayLevel(int level, int map = 7, bool chapter = false) {
         pref->SetCurrentLevel(level);
-        pref->currentMapInfo = [map, chapter] { return std::pair<int, bool>{map, chapter}; };
+        pref->currentMapInfo = [map, chapter] { return PrefManager::PlayedMap{map, chapter, 0}; };
         pref->SetNotiDes();
     }
 
     void Leave() { world->SetPaused(true); }
     void Return() { world->SetPaused(false); }
 
-    const std::vector<platform::PostedNotification>& Pending() const { return services->notifications().Pending(); }
+    const std::vector<platform::PostedNotification>& Pending() const {
+        return services->notifications().Pending();
+    }
     const std::vector<platform::WorkItem>& Work() const { return services->workScheduler().Items(); }
 
     std::vector<std::string> Names() const {
@@ -152,8 +157,9 @@ class ReminderWorld {
 inline std::vector<std::string> Parameters(const platform::AnalyticsEvent& event) {
     std::vector<std::string> out;
     for (const auto& p : event.parameters)
-        out.push_back(p.name + "=" + (std::holds_alternative<std::string>(p.value) ? std::get<std::string>(p.value)
-                                                                                    : std::string("?")));
+        out.push_back(p.name + "=" +
+                      (std::holds_alternative<std::string>(p.value) ? std::get<std::string>(p.value)
+                                                                    : std::string("?")));
     return out;
 }
 

@@ -46,13 +46,28 @@ TEST(ChapterAnnouncement, ReachingTheFirstChapterOffersItAndPlayTakesThePlayerIn
     EXPECT_EQ(ListEntry(unlocked, 0), 2) << "chosen from the announcement: \"" << unlocked << "\"";
 }
 
+TEST(ChapterAnnouncement, AScriptCannotTapTheLevelThroughIt) {
+    // A finger on the replay button lands on the announcement; so does a
+    // scripted tap, which fails naming what is in the way.
+    TempDir temp;
+    Script script;
+    script.Tap(kPlaying, "Canvas/HUD/TopBar/Right/Replay");
+    GameRun run = RunGame(temp.Path() / "d", {"--level", "9"}, &script);
+    EXPECT_EQ(run.result.exitCode, 1) << run.Describe();
+    EXPECT_NE(run.result.err.find("\"Canvas/HUD/TopBar/Right/Replay\" is covered by \"Canvas/NotiChapter"),
+              std::string::npos)
+        << run.Describe();
+    const auto names = run.EventNames();
+    EXPECT_EQ(std::count(names.begin(), names.end(), "PLAY_LEVEL_009"), 1) << "replayed: " << Joined(names);
+}
+
 TEST(ChapterAnnouncement, NothingIsAnnouncedBeforeTheChapterOpens) {
     TempDir temp;
     Script script;
     script.Tap(kPlaying, kAnnouncementClose);
     GameRun run = RunGame(temp.Path() / "d", {"--level", "5"}, &script);
     EXPECT_EQ(run.result.exitCode, 1) << "no announcement to close at level 5: " << run.Describe();
-    EXPECT_NE(run.result.err.find("has nothing to tap"), std::string::npos) << run.Describe();
+    EXPECT_NE(run.result.err.find("is hidden"), std::string::npos) << run.Describe();
     // Not stored at all, or stored as not yet announced.
     EXPECT_LE(ListEntry(run.StoredString("ChapterUnlocked"), 0), 0) << run.StoredString("ChapterUnlocked");
 }
@@ -74,7 +89,7 @@ TEST(StoryStep, TheRightAnswerWinsAndTheWrongOneLoses) {
         TempDir temp;
         Script script;
         // A fresh folder at level 7 first announces the chapter opened on the way.
-        script.Tap(kPlaying - 0.5, kAnnouncementClose);
+        script.Tap(kPlaying - 0.3, kAnnouncementClose);
         const double tap = kPlaying + 1.0;
         script.Tap(tap, "Canvas/HUD/Bottom/Answers/Answer" + std::to_string(answer));
         script.Quit(tap + 9.0);

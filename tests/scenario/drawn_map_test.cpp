@@ -55,7 +55,7 @@ TEST(DrawnMap, ALossShowsTheLoseBarWhoseReplayPlaysTheSameLevelAgain) {
     early.Tap(kPlaying, kLoseReplay);
     GameRun playing = RunGame(temp.Path() / "early", {"--level", "2"}, &early);
     EXPECT_EQ(playing.result.exitCode, 1) << playing.Describe();
-    EXPECT_NE(playing.result.err.find("has nothing to tap"), std::string::npos) << playing.Describe();
+    EXPECT_NE(playing.result.err.find("is hidden"), std::string::npos) << playing.Describe();
 }
 
 TEST(DrawnMap, AStrokeThatIsUndoneLeavesTheLevelInPlayUntilTheWinningStroke) {

@@ -28,7 +28,7 @@ TEST(PhysicalMap, AStrokeThatCutsNothingUsefulPutsTheMapBackWithoutNewEvents) {
     const RecordedFinger restart = RecordedStrokes(9, "restart").at(0);
     Script script;
     // A fresh folder at level 9 first announces the chapter opened on the way.
-    script.Tap(kPlaying - 0.5, "Canvas/NotiChapter/Panel/Close");
+    script.Tap(kPlaying - 0.3, "Canvas/NotiChapter/Panel/Close");
     script.Screenshot(kPlaying - 0.1, temp.Path() / "before.png");
     const double held = script.Stroke(kPlaying, restart, /*release=*/false);
     script.Screenshot(held + 0.1, temp.Path() / "cut.png");

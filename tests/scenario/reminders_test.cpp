@@ -180,7 +180,7 @@ TEST(Reminders, AfterAWinOnlyTheNextLevelIsRemindedOf) {
     const int answer = RecordedStrokes(map, "win").at(0).answer;
     ASSERT_TRUE(answer == 1 || answer == 2);
     Script script;
-    script.Tap(kPlaying - 0.5, kCloseAnnouncement);
+    script.Tap(kPlaying - 0.3, kCloseAnnouncement);
     script.Tap(kPlaying + 1.0, "Canvas/HUD/Bottom/Answers/Answer" + std::to_string(answer));
     // Well after the story answer is played out and the win declared.
     const double leave = kPlaying + 10.0;

@@ -3,8 +3,9 @@
 // script, judged by what it leaves in its data folder (the store, the
 // analytics and notification logs) and by its screenshots.
 //
-// A headless run has its level in play about 0.15 s in, so scripts start
-// touching the screen at kPlaying.
+// A headless run has its level in play about 0.5 s in (once remote
+// configuration has answered), so scripts start touching the screen at
+// kPlaying.
 #include <chrono>
 #include <filesystem>
 #include <map>

@@ -85,9 +85,11 @@ TEST(FirebaseManagerCycle, EachFetchOutcomeLogsItsLinesAndSetsTheFetchState) {
         h.services->remoteConfig().SetInfoUnreadable(c.unreadable);
         h.Create();
         engine::log::Capture capture;
+        EXPECT_FALSE(h.manager->RemoteConfigSettled());
         h.RunCycle();
 
         EXPECT_EQ(ServicesHarness::CycleLines(capture), c.lines);
+        EXPECT_TRUE(h.manager->RemoteConfigSettled()) << "the loading scene waits for this";
         EXPECT_EQ(FirebaseManager::FetchState, c.state);
         EXPECT_TRUE(FirebaseManager::InitComplete);
         EXPECT_EQ(h.fetchFailed, c.failed);

@@ -26,7 +26,7 @@ TEST_F(EndGameTest, NormalWinSendsItsEventsBeforeTheLevelAdvances) {
 
 TEST_F(EndGameTest, LossShowsTheLoseBarAndKeepsTheLevel) {
     BuildAndStart({.currentLevel = 7});
-    ui->EndGame(false, false);
+    Lose();
 
     EXPECT_EQ(pref->CurrentLevel(), 7);
     EXPECT_TRUE(Sent("LOSE_LEVEL_007"));
