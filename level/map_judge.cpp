@@ -87,11 +87,17 @@ engine::Sequence MapController::CheckEndGame() {
     if (state == Countdown::Stopped) co_return;
     if (scr) scr->ResetErase();
     hinting = false;
+    // Outlasting the countdown is a win only where the map asks for nothing
+    // more: a goal left unreached, or a lose sensor that fired, is a loss.
+    bool failed = false;
     if (curMap) {
-        SetLoseObjectCheck(curMap->ObjLose, false);
-        SetLoseObjectCheck(curMap->ObjWin, true);
+        failed = SetLoseObjectCheck(curMap->ObjLose, false);
+        failed = SetLoseObjectCheck(curMap->ObjWin, true) || failed;
     }
-    WinLevel();
+    if (failed)
+        LoseLevel();
+    else
+        WinLevel();
 }
 
 engine::Sequence MapController::CheckEndMap() {
@@ -127,9 +133,12 @@ engine::Sequence MapController::CheckDoneStory(bool win) {
         LoseLevel();
 }
 
-void MapController::SetLoseObjectCheck(const std::vector<engine::Ref<ObjectCheck>>& objs, bool win) {
+bool MapController::SetLoseObjectCheck(const std::vector<engine::Ref<ObjectCheck>>& objs, bool win) {
+    bool failed = false;
     for (const engine::Ref<ObjectCheck>& sensor : objs) {
         if (!sensor) continue;
-        if (win ? !sensor->active : sensor->active) lose = true;
+        if (win ? !sensor->active : sensor->active) failed = true;
     }
+    if (failed) lose = true;
+    return failed;
 }
