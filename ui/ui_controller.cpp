@@ -1,5 +1,7 @@
 #include "ui/ui_controller.h"
 
+#include <algorithm>
+
 #include "engine/anim/animator.h"
 #include "engine/core/world.h"
 #include "engine/log/log.h"
@@ -36,13 +38,16 @@ const char* TrueFalse(bool value) { return value ? "True" : "False"; }
 
 // ---- Stored and forwarded values ---------------------------------------------
 
+// A count of hints, so it never goes below none nor past the most a stored
+// count holds (a reward adds one to it).
 int UIController::Hint() const {
     engine::KeyValueStore* store = KeyValues(world());
-    return store ? store->GetInt("Hint", 0) : 0;
+    return store ? std::clamp(store->GetInt("Hint", 0), 0, PrefManager::kMaxCount) : 0;
 }
 
 void UIController::SetHint(int value) {
-    if (engine::KeyValueStore* store = KeyValues(world())) store->SetInt("Hint", value);
+    if (engine::KeyValueStore* store = KeyValues(world()))
+        store->SetInt("Hint", std::clamp(value, 0, PrefManager::kMaxCount));
 }
 
 bool UIController::reloadMap() const { return gamePlay && gamePlay->ReloadMap; }
