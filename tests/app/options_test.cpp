@@ -150,7 +150,11 @@ TEST(DataDir, IsMadeWhenMissingAndRefusedWhenUnusable) {
 
     const fs::path file = fs::path(root) / "file";
     std::ofstream(file) << "x";
-    for (const fs::path& bad : {file, file / "below"}) {
+    // Paths the system refuses even to look at: they used to throw past every check.
+    const fs::path loop = fs::path(root) / "loop";
+    fs::create_directory_symlink(loop, loop);
+    const fs::path tooLong = fs::path(root) / std::string(300, 'a');
+    for (const fs::path& bad : {file, file / "below", loop / "data", tooLong, tooLong / "data"}) {
         auto problem = PrepareDataDir(bad);
         ASSERT_TRUE(problem) << bad;
         EXPECT_NE(problem->find(bad.string()), std::string::npos) << *problem;
