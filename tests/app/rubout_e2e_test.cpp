@@ -160,6 +160,7 @@ TEST(RuboutProgram, TheWindowOpensAndRunsOnAVirtualDisplay) {
     std::string log = ReadFile(data / "log.txt");
     EXPECT_NE(log.find("renderer: window"), std::string::npos) << log;
     EXPECT_NE(log.find("window closed after 30 frames"), std::string::npos) << log;
+    EXPECT_NE(log.find("frame rate: vertical sync off, 60 frames a second"), std::string::npos) << log;
 }
 
 TEST(RuboutProgram, AHeadlessScreenshotIsThePictureOfTheLastFrame) {
