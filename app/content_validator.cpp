@@ -13,6 +13,7 @@
 
 #include "app/boot.h"
 #include "app/scene_wiring.h"
+#include "app/text_fit_check.h"
 #include "app/tool_game.h"
 #include "engine/anim/animator.h"
 #include "engine/core/game_object.h"
@@ -133,6 +134,7 @@ class Validator {
         CheckLevelList();
         CheckTables();
         CheckMaps();
+        CheckTextFit(*world, options.contentRoot, problems);
     }
 
   private:

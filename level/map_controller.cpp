@@ -142,7 +142,13 @@ void MapController::LoadMap(bool isChapter, int chapter, bool reloadPhys, bool o
     ui.canInteract = true;
     hinting = false;
 
-    if (curMap) world().Destroy(&curMap->gameObject());
+    if (curMap) {
+        // Destruction waits for the end of the frame; switched off now, the
+        // old pieces leave the physics before the fresh copy's first step,
+        // so a ball lying in the old goal cannot win the new one.
+        curMap->gameObject().SetActive(false);
+        world().Destroy(&curMap->gameObject());
+    }
     curMap.Reset();
 
     engine::log::Info("CurrentMap: {}", pref->CurrentMap());

@@ -79,6 +79,8 @@ void MapController::LoseLevel() {
 engine::Sequence MapController::delayWin() {
     PrefManager* pref = PrefManager::pref.Get();
     if (!curMap || !pref) co_return;
+    // A level loaded meanwhile owns the eraser, the map and the handover.
+    const int load = loadCount;
     for (const engine::Ref<engine::GameObject>& part : curMap->animWin) {
         if (!part) continue;
         part->SetActive(true);
@@ -93,11 +95,16 @@ engine::Sequence MapController::delayWin() {
     ShowUnmasked(curMap->partShowWin);
 
     co_await engine::WaitSeconds(0.1);
+    if (load != loadCount) co_return;
     if (curMap) HideAll(curMap->partHideAfterWin);
     co_await engine::WaitSeconds(0.5);
+    if (load != loadCount) co_return;
 
     if (engine::GameObject* tool = scratching.Get()) tool->SetActive(false);
-    if (curMap && curMap->waitAfterWin) co_await engine::WaitSeconds(curMap->waitingTime);
+    if (curMap && curMap->waitAfterWin) {
+        co_await engine::WaitSeconds(curMap->waitingTime);
+        if (load != loadCount) co_return;
+    }
 
     if (curMap) {
         if (engine::GameObject* part = curMap->partHideAfterWin2.Get()) part->SetActive(false);
@@ -140,12 +147,14 @@ engine::Sequence MapController::delayWin() {
     }
 
     co_await engine::WaitSeconds(2.5);
+    if (load != loadCount) co_return;
     HandOverEnd(true, reward);
 }
 
 engine::Sequence MapController::delayLose() {
     PrefManager* pref = PrefManager::pref.Get();
     if (!curMap || !pref) co_return;
+    const int load = loadCount;
     if (pref->gamePlay() == GamePlay::Story) {
         lose = true;
         noLose = ChapterProgress();
@@ -177,6 +186,7 @@ engine::Sequence MapController::delayLose() {
         engine::log::Info("MapController: no banner format; the result banner is not shown");
 
     co_await engine::WaitSeconds(0.5);
+    if (load != loadCount) co_return;
     if (engine::GameObject* tool = scratching.Get()) tool->SetActive(false);
     HandOverEnd(false, false);
 }

@@ -15,6 +15,7 @@
 #include "level/box_check.h"
 #include "level/map.h"
 #include "level/map_controller.h"
+#include "level/map_rules.h"
 #include "level/stroke_probe.h"
 #include "progress/pref_manager.h"
 #include "sdk/services/vibrator.h"
@@ -178,11 +179,12 @@ void scratch::Press() {
         if (::extraErase* target = targetErase.Get()) target->press = true;
         Show(extraErase, true);
     }
-    if (controller->hinting && (played->PhysicalMap || played->no == 0)) {
+    const bool drawnHints = RulesOf(played->no).hintDrawnShapes;
+    if (controller->hinting && (played->PhysicalMap || drawnHints)) {
         for (const auto& part : played->partHint) {
             engine::GameObject* o = part.Get();
             if (!o) continue;
-            if (played->no != 0) {
+            if (!drawnHints) {
                 o->SetActive(false);
             } else if (auto* sprite = o->GetComponent<engine::SpriteRenderer>()) {
                 sprite->SetColor(engine::Color::White());
@@ -221,7 +223,7 @@ void scratch::LerpPos() {
         }
         return;
     }
-    if (played->no == 0) {
+    if (RulesOf(played->no).sparseMasks) {
         while (engine::Vec2::Distance(posCur, endPos) > kPhysicalMaskReach) {
             posCur = MoveTowards(posCur, endPos, kPhysicalMaskSpacing);
             spawnMask(posCur);

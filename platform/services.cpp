@@ -36,7 +36,8 @@ Services::Services(engine::World& world, ServicesOptions opts)
       workSchedulerService(world, notificationsFile, [this] { return WallNow(); }),
       notificationService(world, notificationsFile, workSchedulerService, [this] { return WallNow(); },
                           options.notificationPermission),
-      linkOpener(world, options.dataDir, options.openLinksInSystem, options.linkProgram) {
+      linkOpener(world, options.dataDir, options.openLinksInSystem, options.linkProgram,
+                 options.contentRoot) {
     RemoteConfigOptions rc;
     rc.source = options.remoteConfigSource;
     rc.contentRoot = options.contentRoot;

@@ -174,8 +174,9 @@ void UIController::NextLevel() {
 void UIController::PickLevel() {
     if (!input) return;
     const std::optional<int> n = ParseWhole(input->GetText());
-    // Levels count from 1: anything else is not a level to jump to.
-    if (!n || *n < 1) return;
+    // Levels count from 1 and stop at the most a stored count holds:
+    // anything else is not a level to jump to.
+    if (!n || *n < 1 || *n > PrefManager::kMaxCount) return;
     PrefManager* pref = Store();
     MapController* level = ui_support::Level(mapCon);
     if (!pref || !level) return;

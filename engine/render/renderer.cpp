@@ -147,7 +147,7 @@ bool Renderer::OpenContext() {
     }
     if (SDL_GL_MakeCurrent(static_cast<SDL_Window*>(window), static_cast<SDL_GLContext>(context)) != 0)
         return Fail(std::string("cannot use the OpenGL context: ") + SDL_GetError());
-    if (!options.headless) SDL_GL_SetSwapInterval(options.vsync ? 1 : 0);
+    ApplySwapInterval();
 
     gpu = std::make_unique<Gpu>();
     GlApi& gl = gpu->gl;
@@ -191,6 +191,20 @@ bool Renderer::OpenContext() {
     outputHeight = outH;
     log::Info("renderer: {} {}x{}, {}", options.headless ? "headless" : "window", outW, outH, glDescription);
     return true;
+}
+
+void Renderer::SetVsync(bool on) {
+    options.vsync = on;
+    if (gpu) ApplySwapInterval();
+}
+
+void Renderer::ApplySwapInterval() {
+    // Headless frames are never shown, so there is nothing to wait for.
+    if (options.headless || !window) return;
+    // Some drivers (a virtual display's, for one) have no say over it; the
+    // frames are then shown as they come, which the game's own pacing covers.
+    if (SDL_GL_SetSwapInterval(options.vsync ? 1 : 0) != 0)
+        log::Info("renderer: vertical sync stays as the driver has it ({})", SDL_GetError());
 }
 
 Vec2 Renderer::OutputSize() const {

@@ -55,7 +55,7 @@ struct FrameStats {
 };
 
 class Renderer final : public Subsystem {
-public:
+  public:
     explicit Renderer(RenderOptions options = {});
     ~Renderer() override;
     Renderer(const Renderer&) = delete;
@@ -99,6 +99,10 @@ public:
     // Turns the platform's text input (and on phones its keyboard) on or off.
     void SetTextInput(bool active);
     void SetScreenshotFolder(std::filesystem::path folder) { options.screenshotFolder = std::move(folder); }
+    // Vertical sync of the window: on, the display paces the frames; off,
+    // the caller does. Applied at once to an open window, else when it opens.
+    void SetVsync(bool on);
+    bool Vsync() const { return options.vsync; }
 
     // The components keep these lists while they are active and enabled.
     void Register(Drawable& drawable);
@@ -114,7 +118,7 @@ public:
     size_t MaskCount() const { return masks.size(); }
     size_t OverlayCount() const { return overlays.size(); }
 
-private:
+  private:
     struct Gpu;
     struct SortEntry {
         int layer;
@@ -134,6 +138,7 @@ private:
     static void RemoveSlot(std::vector<T*>& list, T& item);
     bool Fail(std::string message);
     bool OpenContext();
+    void ApplySwapInterval();
     void AdoptExisting(World& world);
     void ResolveLayer(Drawable& drawable);
     void Draw(World& world);

@@ -156,6 +156,71 @@ TEST(Validate, AGameSceneThatIsNotWiredNamesTheMissingReference) {
         << Describe(r);
 }
 
+// The JSON pointer of the Text component of the object at `path` ("Canvas/HUD/...") in a scene.
+std::string TextPointer(const nlohmann::json& scene, const std::string& path) {
+    std::string pointer = "/objects";
+    const nlohmann::json* level = &scene["objects"];
+    const nlohmann::json* object = nullptr;
+    std::istringstream names(path);
+    for (std::string name; std::getline(names, name, '/');) {
+        if (object) {
+            level = &(*object)["children"];
+            pointer += "/children";
+        }
+        object = nullptr;
+        for (size_t i = 0; i < level->size() && !object; ++i)
+            if ((*level)[i].value("name", "") == name) {
+                object = &(*level)[i];
+                pointer += "/" + std::to_string(i);
+            }
+        if (!object) return "";
+    }
+    const auto& components = (*object)["components"];
+    for (size_t i = 0; i < components.size(); ++i)
+        if (components[i]["type"] == "Text") return pointer + "/components/" + std::to_string(i);
+    return "";
+}
+
+TEST(Validate, ATextTooLongForItsLabelNamesTheLabelTheKeyAndTheLanguage) {
+    TempDir temp;
+    fs::path content = CopyContent(temp.Path());
+    // Map 1's instruction in English, and the sound switch's word in
+    // Russian, each far too long for its box at any size.
+    auto lengthen = [&](const fs::path& table, const std::string& key, const std::string& language) {
+        auto document = nlohmann::json::parse(ReadFile(content / table));
+        for (auto& row : document["ListMap"])
+            if (row["Level"] == key) {
+                std::string text = row[language];
+                for (int i = 0; i < 5; ++i) text += " " + text;
+                row[language] = text;
+            }
+        WriteFile(content / table, document.dump(2));
+    };
+    lengthen("text/lang_levels.json", "1", "English");
+    lengthen("text/lang_ui.json", "Sound", "Russian");
+    const auto scene = nlohmann::json::parse(ReadFile(content / "scenes" / "game.json"));
+    const std::string instruction = TextPointer(scene, "Canvas/HUD/TopBar/Instruction/Text");
+    const std::string sound = TextPointer(scene, "Canvas/Setting/Pop/Card/Sound/Label");
+    ASSERT_FALSE(instruction.empty());
+    ASSERT_FALSE(sound.empty());
+
+    ChildResult r = RunChild(RUBOUT_EXE, {"validate"}, {{"RUBOUT_CONTENT", content.string()}}, kLimit);
+    EXPECT_EQ(r.exitCode, 2) << Describe(r);
+    EXPECT_NE(r.err.find("scenes/game.json: at " + instruction +
+                         ": Canvas/HUD/TopBar/Instruction/Text: \"1\" of text/lang_levels.json in English "
+                         "does not fit its 912 x 98 box even at size"),
+              std::string::npos)
+        << Describe(r);
+    EXPECT_NE(r.err.find("scenes/game.json: at " + sound +
+                         ": Canvas/Setting/Pop/Card/Sound/Label: \"Sound\" of text/lang_ui.json in Russian "
+                         "does not fit"),
+              std::string::npos)
+        << Describe(r);
+    // Only what was made too long: the other languages of those rows still fit.
+    EXPECT_EQ(r.err.find("\"1\" of text/lang_levels.json in French"), std::string::npos) << Describe(r);
+    EXPECT_EQ(r.err.find("\"Sound\" of text/lang_ui.json in English"), std::string::npos) << Describe(r);
+}
+
 TEST(VerifyLevels, ALevelThatDoesNotWinIsAMismatch) {
     TempDir temp;
     fs::path content = CopyContent(temp.Path());

@@ -8,6 +8,7 @@
 #include "engine/core/world.h"
 #include "engine/log/log.h"
 #include "tests/platform/loopback_server.h"
+#include "tests/platform/silent_resolver.h"
 #include "tests/platform/test_world.h"
 
 namespace {
@@ -19,6 +20,7 @@ using platform::LastFetchStatus;
 using testing_support::LoopbackServer;
 using testing_support::RunFrames;
 using testing_support::RunUntil;
+using testing_support::SilentResolver;
 using testing_support::TempDir;
 
 // 2025-01-01 00:00:00 UTC.
@@ -28,13 +30,16 @@ class RemoteConfigServiceTest : public ::testing::Test {
   protected:
     RemoteConfigServiceTest() : dir("remote-config") {}
 
-    platform::RemoteConfigService& Make(std::string source, int throttleLimit = 0) {
+    platform::RemoteConfigService& Make(
+        std::string source, int throttleLimit = 0,
+        const std::function<void(platform::RemoteConfigOptions&)>& tweak = {}) {
         platform::RemoteConfigOptions options;
         options.source = std::move(source);
         options.contentRoot = dir.Path();
         options.latencySeconds = 0.1;
         options.throttleLimit = throttleLimit;
         options.throttleWindowSeconds = 600;
+        if (tweak) tweak(options);
         service = std::make_unique<platform::RemoteConfigService>(world, options, [this] {
             return kStart + std::chrono::duration_cast<std::chrono::system_clock::duration>(
                                 std::chrono::duration<double>(world.clock().Time()));
@@ -212,8 +217,39 @@ TEST_F(RemoteConfigServiceTest, AServiceThatGoesAwayDropsItsPendingCompletions) 
     RunFrames(world, 3);
     Make(server.Url()).FetchAsync(0, [&](FetchTaskStatus) { called = true; });
     RunFrames(world, 3);
-    service.reset();  // stops the held http request and joins its worker
+    service.reset();  // stops the held http request; its worker is left to end by itself
     RunFrames(world, 60);
+    EXPECT_FALSE(called);
+}
+
+TEST_F(RemoteConfigServiceTest, AFetchWhoseNameLookupNeverAnswersFailsWithinItsTimeBound) {
+    SilentResolver silent;
+    auto& rc = Make("http://config.invalid/rc.json", 0, [&](platform::RemoteConfigOptions& o) {
+        o.resolve = silent.Resolver();
+        o.http.timeoutMs = 300;
+    });
+    EXPECT_EQ(Fetch(0, /*realSleep=*/true), FetchTaskStatus::Faulted);
+    EXPECT_EQ(rc.Info().reason, FetchFailureReason::Error);
+    EXPECT_NE(rc.Info().detail.find("while resolving config.invalid"), std::string::npos) << rc.Info().detail;
+}
+
+// Quitting destroys the service; with a DNS server that never answers it used
+// to wait for the system's resolver to give up.
+TEST_F(RemoteConfigServiceTest, GoingAwayNeverWaitsForANameLookup) {
+    SilentResolver silent;
+    bool called = false;
+    Make("http://config.invalid/rc.json", 0, [&](platform::RemoteConfigOptions& o) {
+        o.resolve = silent.Resolver();
+        o.http.timeoutMs = 60000;
+    }).FetchAsync(0, [&](FetchTaskStatus) { called = true; });
+    ASSERT_TRUE(RunUntil(
+        world, [&] { return silent.Asked() == 1; }, 5000, /*realSleep=*/true));
+
+    const auto start = std::chrono::steady_clock::now();
+    service.reset();
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(5));
+    EXPECT_EQ(silent.Asked(), 1);
+    RunFrames(world, 30);
     EXPECT_FALSE(called);
 }
 

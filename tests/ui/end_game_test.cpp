@@ -1,5 +1,7 @@
 // The end-of-level handover: events before progress, the win popup, chapter
 // completion and its reward, the rating prompt and where NextLevel leads.
+#include <climits>
+
 #include "tests/ui/ui_test_support.h"
 
 namespace ui_test {
@@ -22,6 +24,16 @@ TEST_F(EndGameTest, NormalWinSendsItsEventsBeforeTheLevelAdvances) {
     EXPECT_EQ(win->level->text, "Level 7");
     EXPECT_FALSE(Shown(hud->level));
     EXPECT_FALSE(Shown(hud->btnLose));
+}
+
+TEST_F(EndGameTest, AWinAtTheLastLevelCountedStaysThere) {
+    BuildAndStart({.currentLevel = 7});
+    kvStore->SetInt("CurrentLevel", INT_MAX);  // as an older build or a hand edit may leave it
+    ui->playing = false;
+    Win();
+    EXPECT_EQ(pref->CurrentLevel(), PrefManager::kMaxCount);
+    Win();
+    EXPECT_EQ(kvStore->GetInt("CurrentLevel"), PrefManager::kMaxCount);
 }
 
 TEST_F(EndGameTest, LossShowsTheLoseBarAndKeepsTheLevel) {
