@@ -12,7 +12,6 @@
 #include <set>
 
 #include "app/boot.h"
-#include "app/scene_wiring.h"
 #include "app/text_fit_check.h"
 #include "app/tool_game.h"
 #include "engine/anim/animator.h"
@@ -111,8 +110,7 @@ class Validator {
             return;
         }
         // A scene that is not wired cannot reach its first level; say why first.
-        std::vector<std::string> wiring;
-        if (run.world().ActiveScene() == kGameScene) wiring = GameSceneWiringProblems(run.world().Roots());
+        const std::vector<std::string>& wiring = run.game()->WiringProblems();
         for (const std::string& problem : wiring) Add("scenes/game.json", "", problem);
         if (!wiring.empty()) return;
         if (!run.Ready()) {

@@ -16,7 +16,6 @@
 #include "level/map.h"
 #include "level/map_controller.h"
 #include "level/map_rules.h"
-#include "level/stroke_probe.h"
 #include "progress/pref_manager.h"
 #include "sdk/services/vibrator.h"
 #include "ui/ui_controller.h"
@@ -110,7 +109,7 @@ engine::Collider2D* scratch::Probe(engine::Vec2 at, float radius, uint32_t layer
         physics->SyncTransforms();
         probesSynced = true;
     }
-    return NearestCollider(*physics, at, radius, layers);
+    return physics->OverlapCircleSynced(at, radius, layers);
 }
 
 engine::Vec2 scratch::mousePos() const {

@@ -88,8 +88,8 @@ TEST(PlaySolution, TappingNextOnTheWinPopupMovesToLevelTwo) {
 TEST(PlaySolution, ALevelThatCannotStartFailsTheRunInsteadOfHanging) {
     TempDir temp;
     fs::path content = CopyContent(temp.Path());
-    // No game scene to reach: no level will ever be played.
-    WriteFile(content / "scenes" / "game.json", R"({"objects": [{"name": "Game"}]})");
+    // No map to load: no level will ever be played.
+    fs::remove_all(content / "levels");
     ChildResult r =
         RunChild(RUBOUT_EXE, {"--headless", "--play-solution", "--data-dir", (temp.Path() / "d").string()},
                  {{"RUBOUT_CONTENT", content.string()}}, kLimit);
