@@ -1,0 +1,254 @@
+#include "engine/content/json_read.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <fstream>
+#include <system_error>
+#include <utility>
+
+namespace engine {
+namespace {
+
+using nlohmann::json;
+
+std::string LineAndColumn(std::string_view text, size_t offset) {
+    offset = std::min(offset, text.size());
+    const std::string_view before = text.substr(0, offset);
+    const size_t line = 1 + static_cast<size_t>(std::count(before.begin(), before.end(), '\n'));
+    const size_t lineStart = before.rfind('\n');
+    const size_t column = lineStart == std::string_view::npos ? offset + 1 : offset - lineStart;
+    return "line " + std::to_string(line) + ", column " + std::to_string(column);
+}
+
+// Builds the value from the parser's events, as the library's own builder
+// does, and stops at a member name met twice: the library would keep the
+// last one and drop the first without a word, which hides a content mistake
+// (two rows of a text table under one key, a field written twice).
+class Builder {
+  public:
+    Builder(json& root, int maxDepth) : root(root), maxDepth(maxDepth) {}
+
+    bool null() { return Put(nullptr); }
+    bool boolean(bool value) { return Put(value); }
+    bool number_integer(json::number_integer_t value) { return Put(value); }
+    bool number_unsigned(json::number_unsigned_t value) { return Put(value); }
+    bool number_float(json::number_float_t value, const json::string_t&) { return Put(value); }
+    bool string(json::string_t& value) { return Put(std::move(value)); }
+    bool binary(json::binary_t& value) { return Put(json::binary(std::move(value))); }
+
+    bool start_object(std::size_t) { return Begin(json::object()); }
+    bool start_array(std::size_t) { return Begin(json::array()); }
+    bool end_object() { return End(); }
+    bool end_array() { return End(); }
+
+    bool key(json::string_t& name) {
+        auto& members = open.back().value->get_ref<json::object_t&>();
+        auto [it, added] = members.try_emplace(name);
+        if (!added) {
+            duplicate = PointerHere() + "/" + JsonPointerToken(name);
+            duplicateName = name;
+            return false;
+        }
+        open.back().key = name;
+        slot = &it->second;
+        return true;
+    }
+
+    bool parse_error(std::size_t position, const std::string&, const nlohmann::detail::exception& e) {
+        errorPosition = position;
+        errorText = e.what();
+        return false;
+    }
+
+    // Set when the parse stopped on a repeated member name.
+    std::string duplicate, duplicateName;
+    // Set when the parser found the text broken.
+    std::optional<size_t> errorPosition;
+    std::string errorText;
+    bool tooDeep = false;
+
+  private:
+    struct Container {
+        json* value;
+        std::string key;  // the last member name read, for objects
+    };
+
+    // Where the next value goes: the root, the end of the open array, or the
+    // member the last key made.
+    json* Place(json&& value) {
+        if (open.empty()) {
+            root = std::move(value);
+            return &root;
+        }
+        json& container = *open.back().value;
+        if (container.is_array()) {
+            container.get_ref<json::array_t&>().push_back(std::move(value));
+            return &container.get_ref<json::array_t&>().back();
+        }
+        *slot = std::move(value);
+        return slot;
+    }
+
+    template <class T>
+    bool Put(T&& value) {
+        Place(json(std::forward<T>(value)));
+        return true;
+    }
+
+    bool Begin(json&& empty) {
+        // The text was measured before parsing; this only keeps the builder
+        // honest if it is ever handed text that was not.
+        if (static_cast<int>(open.size()) >= maxDepth) {
+            tooDeep = true;
+            return false;
+        }
+        open.push_back({Place(std::move(empty)), {}});
+        return true;
+    }
+
+    bool End() {
+        open.pop_back();
+        return true;
+    }
+
+    std::string PointerHere() const {
+        std::string out;
+        for (size_t i = 1; i < open.size(); ++i) {
+            const json& parent = *open[i - 1].value;
+            out += "/";
+            out += parent.is_array() ? std::to_string(parent.size() - 1) : JsonPointerToken(open[i - 1].key);
+        }
+        return out;
+    }
+
+    json& root;
+    int maxDepth;
+    std::vector<Container> open;
+    json* slot = nullptr;
+};
+
+// "[json.exception.out_of_range.406] number overflow ..." without the id.
+std::string WithoutExceptionId(std::string_view what) {
+    if (what.starts_with("[json.exception."))
+        if (size_t end = what.find("] "); end != std::string_view::npos) what.remove_prefix(end + 2);
+    return std::string(what);
+}
+
+}  // namespace
+
+std::string JsonPointerToken(std::string_view key) {
+    std::string out;
+    for (char c : key) {
+        if (c == '~')
+            out += "~0";
+        else if (c == '/')
+            out += "~1";
+        else
+            out += c;
+    }
+    return out;
+}
+
+std::optional<std::string> ReadFileWithin(const std::filesystem::path& path, size_t maxBytes,
+                                          std::string& error) {
+    auto fail = [&](std::string why) -> std::optional<std::string> {
+        error = std::move(why);
+        return std::nullopt;
+    };
+    std::error_code ec;
+    // A folder opens as a stream on Linux and reads as nothing; say what it is.
+    if (std::filesystem::is_directory(path, ec)) return fail("is a folder, not a file");
+    if (!std::filesystem::exists(path, ec)) return fail("no such file");
+    const std::string tooLarge = "is larger than the " + std::to_string(maxBytes) + " bytes allowed";
+    if (std::filesystem::is_regular_file(path, ec)) {
+        const auto size = std::filesystem::file_size(path, ec);
+        if (!ec && size > maxBytes) return fail(tooLarge);
+    }
+    std::ifstream in(path, std::ios::binary);
+    if (!in) return fail(std::string("cannot open the file: ") + std::strerror(errno));
+    // In pieces, so a small file costs a small buffer and something that
+    // keeps growing (a pipe, a device) stops one piece past the limit.
+    std::string text;
+    char piece[64 * 1024];
+    while (in) {
+        in.read(piece, sizeof piece);
+        text.append(piece, static_cast<size_t>(in.gcount()));
+        if (text.size() > maxBytes) return fail(tooLarge);
+    }
+    if (in.bad()) return fail("cannot read the file");
+    return text;
+}
+
+std::optional<size_t> FindTooDeep(std::string_view text, int maxDepth) {
+    int depth = 0;
+    bool inString = false, escaped = false;
+    for (size_t i = 0; i < text.size(); ++i) {
+        const char c = text[i];
+        if (inString) {
+            if (escaped)
+                escaped = false;
+            else if (c == '\\')
+                escaped = true;
+            else if (c == '"')
+                inString = false;
+            continue;
+        }
+        if (c == '"') {
+            inString = true;
+        } else if (c == '{' || c == '[') {
+            if (++depth > maxDepth) return i;
+        } else if (c == '}' || c == ']') {
+            // More closing than opening brackets is the parser's to report.
+            if (depth > 0) --depth;
+        }
+    }
+    return std::nullopt;
+}
+
+std::optional<json> ParseJsonWithin(std::string_view text, const std::string& file, const JsonLimits& limits,
+                                    std::vector<ContentError>& errors) {
+    if (text.size() > limits.maxBytes) {
+        errors.push_back({file,
+                          {},
+                          "the text is " + std::to_string(text.size()) + " bytes, more than the " +
+                              std::to_string(limits.maxBytes) + " allowed"});
+        return std::nullopt;
+    }
+    if (std::optional<size_t> at = FindTooDeep(text, limits.maxDepth)) {
+        errors.push_back({file,
+                          {},
+                          "nests deeper than " + std::to_string(limits.maxDepth) +
+                              " levels of arrays and objects (" + LineAndColumn(text, *at) + ")"});
+        return std::nullopt;
+    }
+    json root;
+    Builder builder(root, limits.maxDepth);
+    if (json::sax_parse(text.begin(), text.end(), &builder)) return root;
+    if (!builder.duplicate.empty())
+        errors.push_back({file, builder.duplicate,
+                          "the member \"" + builder.duplicateName +
+                              "\" is written twice in one object; only one of them could be kept"});
+    else if (builder.errorPosition)
+        errors.push_back(
+            JsonSyntaxError(file, text, *builder.errorPosition, WithoutExceptionId(builder.errorText)));
+    else
+        errors.push_back(
+            {file,
+             {},
+             "nests deeper than " + std::to_string(limits.maxDepth) + " levels of arrays and objects"});
+    return std::nullopt;
+}
+
+std::optional<json> ReadJsonFileWithin(const std::filesystem::path& path, const std::string& file,
+                                       const JsonLimits& limits, std::vector<ContentError>& errors) {
+    std::string error;
+    std::optional<std::string> text = ReadFileWithin(path, limits.maxBytes, error);
+    if (!text) {
+        errors.push_back({file, {}, error});
+        return std::nullopt;
+    }
+    return ParseJsonWithin(*text, file, limits, errors);
+}
+
+}  // namespace engine
