@@ -2,6 +2,8 @@
 // Awake, what errors say, and copying live trees.
 #include <gtest/gtest.h>
 
+#include <nlohmann/json.hpp>
+
 #include "engine/core/world.h"
 #include "engine/log/log.h"
 #include "test_components.h"
@@ -246,6 +248,44 @@ TEST_F(Templates, AJsonSyntaxErrorGivesLineAndColumn) {
     EXPECT_NE(errors[0].message.find("invalid JSON at line 3, column 18: "), std::string::npos) << errors[0].message;
     EXPECT_NE(errors[0].message.find("unexpected ','"), std::string::npos) << errors[0].message;
     EXPECT_EQ(errors[0].ToString().rfind("levels/x.json: invalid JSON at line 3", 0), 0u) << errors[0].ToString();
+}
+
+// A chain of objects, each the only child of the one before.
+std::string ObjectChain(int depth) {
+    std::string text = R"({"objects": [)";
+    for (int i = 0; i < depth; ++i) text += R"({"name": "o", "children": [)";
+    for (int i = 0; i < depth; ++i) text += "]}";
+    return text + "]}";
+}
+
+TEST_F(Templates, AHierarchyTooDeepToReadIsAnErrorNotACrash) {
+    std::vector<ContentError> errors;
+    EXPECT_EQ(ParseTemplate(registry, ObjectChain(20000), "levels/Level 0099.json", "/", errors), nullptr);
+    ASSERT_EQ(errors.size(), 1u);
+    EXPECT_EQ(errors[0].ToString().rfind(
+                  "levels/Level 0099.json: nests deeper than 64 levels of arrays and objects "
+                  "(line 1, column ",
+                  0),
+              0u)
+        << errors[0].ToString();
+
+    // A tree built in memory has no text to measure; the reader stops on its own.
+    nlohmann::json root = nlohmann::json::object({{"name", "o"}});
+    for (int i = 0; i < 20000; ++i)
+        root = nlohmann::json::object({{"name", "o"}, {"children", {std::move(root)}}});
+    errors.clear();
+    EXPECT_EQ(ParseTemplateJson(registry, nlohmann::json::object({{"objects", {std::move(root)}}}),
+                                "embedded.json", "/", errors),
+              nullptr);
+    ASSERT_FALSE(errors.empty());
+    EXPECT_NE(errors[0].message.find("objects nest deeper than 64 levels"), std::string::npos)
+        << errors[0].message;
+
+    // As deep as authors go, and deeper, still reads.
+    errors.clear();
+    auto deep = ParseTemplate(registry, ObjectChain(30), "deep.json", "/", errors);
+    ASSERT_NE(deep, nullptr) << errors.front().ToString();
+    EXPECT_EQ(deep->ObjectCount(), 30u);
 }
 
 // ---- Copying live trees -----------------------------------------------------------
