@@ -3,8 +3,6 @@
 #include <fmt/format.h>
 
 #include <algorithm>
-#include <fstream>
-#include <iterator>
 #include <map>
 #include <nlohmann/json.hpp>
 #include <optional>
@@ -14,6 +12,7 @@
 #include "app/boot.h"
 #include "app/tool_game.h"
 #include "engine/anim/animator.h"
+#include "engine/content/json_read.h"
 #include "engine/core/game_object.h"
 #include "engine/core/template.h"
 #include "engine/core/template_library.h"
@@ -42,12 +41,11 @@ using nlohmann::json;
 
 constexpr const char* kLevelListKey = "LEVEL_LIST_112";
 
+// The loaders have reported whatever is wrong with the file already; this
+// reading only finds the JSON pointers for other messages.
 std::optional<json> ReadJson(const fs::path& file) {
-    std::ifstream in(file, std::ios::binary);
-    if (!in) return std::nullopt;
-    json value = json::parse(in, nullptr, false);
-    if (value.is_discarded()) return std::nullopt;
-    return value;
+    std::vector<ContentError> ignored;
+    return engine::ReadJsonFileWithin(file, file.string(), engine::kContentJsonLimits, ignored);
 }
 
 // JSON pointers of every component of `type` in a template file, in the
@@ -155,10 +153,16 @@ class Validator {
                 }
         }
         const fs::path document = "services/remote_config.json";
-        std::ifstream in(options.contentRoot / document, std::ios::binary);
-        if (in) {
-            std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-            platform::RemoteDocument parsed = platform::ParseRemoteDocument(text);
+        const platform::RemoteDocumentLimits limits;
+        std::string why;
+        std::error_code ec;
+        if (!fs::exists(options.contentRoot / document, ec)) return;
+        if (std::optional<std::string> text =
+                engine::ReadFileWithin(options.contentRoot / document, limits.maxBytes, why);
+            !text) {
+            Add(document.string(), "", why);
+        } else {
+            platform::RemoteDocument parsed = platform::ParseRemoteDocument(*text, limits);
             if (!parsed.ok)
                 Add(document.string(), "", parsed.error);
             else if (auto it = parsed.values.find(kLevelListKey); it != parsed.values.end())

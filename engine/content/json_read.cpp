@@ -128,11 +128,15 @@ class Builder {
     json* slot = nullptr;
 };
 
-// "[json.exception.out_of_range.406] number overflow ..." without the id.
-std::string WithoutExceptionId(std::string_view what) {
+// "[json.exception.out_of_range.406] number overflow ..." without the id,
+// and short: the parser quotes the token it stopped in, which may be a
+// string as long as the document.
+std::string ParserMessage(std::string_view what) {
     if (what.starts_with("[json.exception."))
         if (size_t end = what.find("] "); end != std::string_view::npos) what.remove_prefix(end + 2);
-    return std::string(what);
+    constexpr size_t kShown = 240;
+    if (what.size() <= kShown) return std::string(what);
+    return std::string(what.substr(0, kShown)) + "...";
 }
 
 }  // namespace
@@ -231,7 +235,7 @@ std::optional<json> ParseJsonWithin(std::string_view text, const std::string& fi
                               "\" is written twice in one object; only one of them could be kept"});
     else if (builder.errorPosition)
         errors.push_back(
-            JsonSyntaxError(file, text, *builder.errorPosition, WithoutExceptionId(builder.errorText)));
+            JsonSyntaxError(file, text, *builder.errorPosition, ParserMessage(builder.errorText)));
     else
         errors.push_back(
             {file,

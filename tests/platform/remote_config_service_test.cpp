@@ -175,7 +175,7 @@ TEST_F(RemoteConfigServiceTest, ServersThatCannotBeUsedFailTheFetchWithAReason) 
         {"ftp://example.org/rc.json", FetchFailureReason::Invalid, "only http:// URLs can be fetched"},
         {"https://example.org/rc.json", FetchFailureReason::Error, "https needs a TLS library"},
         {"missing.json", FetchFailureReason::Error, "is not a readable file"},
-        {"broken.json", FetchFailureReason::Error, "the document is not valid JSON"},
+        {"broken.json", FetchFailureReason::Error, "the document: invalid JSON at line 1"},
         {"wrong.json", FetchFailureReason::Error, "/parameters/A: expected a text, a number or a boolean"},
     };
     for (const Case& c : cases) {

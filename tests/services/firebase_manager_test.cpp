@@ -287,7 +287,7 @@ TEST(FirebaseManagerDocuments, AMalformedDocumentFailsTheFetch) {
     EXPECT_EQ(ServicesHarness::CycleLines(capture),
               (Lines{"Fetch encountered an error.", "Fetch failed for unknown reason"}));
     EXPECT_EQ(FirebaseManager::FetchState, RemoteConfigFetchState::Failure);
-    EXPECT_TRUE(capture.HasFragment(Level::Warning, "the document is not valid JSON"));
+    EXPECT_TRUE(capture.HasFragment(Level::Warning, "the document: invalid JSON at line 1"));
 }
 
 TEST(FirebaseManagerDocuments, ADocumentServedOverLoopbackHttpIsFetchedAndActivated) {

@@ -58,6 +58,17 @@ TEST(JsonRead, RefusesWhatPassesABoundNamingTheFileAndWhere) {
     }
 }
 
+TEST(JsonRead, TheParsersQuoteOfTheTextIsCutShort) {
+    // It quotes the token it stopped in, here a string as long as the file.
+    std::vector<ContentError> errors;
+    EXPECT_FALSE(
+        ParseJsonWithin("[\"" + std::string(100000, 'a') + "\xff\"]", "f.json", kContentJsonLimits, errors));
+    ASSERT_EQ(errors.size(), 1u);
+    EXPECT_NE(errors[0].message.find("invalid JSON at line 1, column 100003: "), std::string::npos)
+        << errors[0].message;
+    EXPECT_LT(errors[0].message.size(), 300u);
+}
+
 TEST(JsonRead, TheDepthLimitIsInclusiveAndIgnoresBracketsInStrings) {
     const JsonLimits limits{1 << 20, 4};
     std::vector<ContentError> errors;
