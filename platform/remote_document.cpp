@@ -33,7 +33,7 @@ RemoteDocument ParseRemoteDocument(std::string_view text, const RemoteDocumentLi
     std::vector<engine::ContentError> errors;
     std::optional<nlohmann::json> parsed =
         engine::ParseJsonWithin(text, "the document", {limits.maxBytes, limits.maxDepth}, errors);
-    if (!parsed) return Refuse(errors.front().ToString());
+    if (!parsed || !errors.empty()) return Refuse(errors.front().ToString());
     const nlohmann::json& json = *parsed;
     if (!json.is_object()) return Refuse("the document is not a JSON object");
     auto params = json.find("parameters");

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <deque>
 #include <fstream>
 #include <system_error>
 #include <utility>
@@ -22,9 +23,11 @@ std::string LineAndColumn(std::string_view text, size_t offset) {
 }
 
 // Builds the value from the parser's events, as the library's own builder
-// does, and stops at a member name met twice: the library would keep the
-// last one and drop the first without a word, which hides a content mistake
-// (two rows of a text table under one key, a field written twice).
+// does, and notes every member name met twice in one object: the library
+// would keep the last and drop the first without a word, which hides a
+// content mistake (a row's text written twice, a field given twice). The
+// first is kept and the repeat is read into a value of its own that is
+// thrown away.
 class Builder {
   public:
     Builder(json& root, int maxDepth) : root(root), maxDepth(maxDepth) {}
@@ -45,13 +48,16 @@ class Builder {
     bool key(json::string_t& name) {
         auto& members = open.back().value->get_ref<json::object_t&>();
         auto [it, added] = members.try_emplace(name);
-        if (!added) {
-            duplicate = PointerHere() + "/" + JsonPointerToken(name);
-            duplicateName = name;
-            return false;
-        }
         open.back().key = name;
-        slot = &it->second;
+        // Inside a repeat that is thrown away nothing more is worth saying.
+        slotDiscarded = open.back().discarded;
+        if (added || slotDiscarded) {
+            slot = &it->second;
+            return true;
+        }
+        repeats.push_back({PointerHere() + "/" + JsonPointerToken(name), name});
+        slot = &discarded.emplace_back();
+        slotDiscarded = true;
         return true;
     }
 
@@ -61,8 +67,11 @@ class Builder {
         return false;
     }
 
-    // Set when the parse stopped on a repeated member name.
-    std::string duplicate, duplicateName;
+    struct Repeat {
+        std::string pointer;  // of the member that is kept
+        std::string name;
+    };
+    std::vector<Repeat> repeats;
     // Set when the parser found the text broken.
     std::optional<size_t> errorPosition;
     std::string errorText;
@@ -71,7 +80,8 @@ class Builder {
   private:
     struct Container {
         json* value;
-        std::string key;  // the last member name read, for objects
+        std::string key;         // the last member name read, for objects
+        bool discarded = false;  // part of a repeat that is thrown away
     };
 
     // Where the next value goes: the root, the end of the open array, or the
@@ -103,7 +113,9 @@ class Builder {
             tooDeep = true;
             return false;
         }
-        open.push_back({Place(std::move(empty)), {}});
+        const bool inRepeat =
+            !open.empty() && (open.back().value->is_array() ? open.back().discarded : slotDiscarded);
+        open.push_back({Place(std::move(empty)), {}, inRepeat});
         return true;
     }
 
@@ -126,6 +138,9 @@ class Builder {
     int maxDepth;
     std::vector<Container> open;
     json* slot = nullptr;
+    bool slotDiscarded = false;
+    // Repeats being read; a deque keeps each in place while it is filled.
+    std::deque<json> discarded;
 };
 
 // "[json.exception.out_of_range.406] number overflow ..." without the id,
@@ -228,12 +243,13 @@ std::optional<json> ParseJsonWithin(std::string_view text, const std::string& fi
     }
     json root;
     Builder builder(root, limits.maxDepth);
-    if (json::sax_parse(text.begin(), text.end(), &builder)) return root;
-    if (!builder.duplicate.empty())
-        errors.push_back({file, builder.duplicate,
-                          "the member \"" + builder.duplicateName +
-                              "\" is written twice in one object; only one of them could be kept"});
-    else if (builder.errorPosition)
+    const bool parsed = json::sax_parse(text.begin(), text.end(), &builder);
+    for (const auto& repeat : builder.repeats)
+        errors.push_back(
+            {file, repeat.pointer,
+             "the member \"" + repeat.name + "\" is written twice in one object; the first is kept"});
+    if (parsed) return root;
+    if (builder.errorPosition)
         errors.push_back(
             JsonSyntaxError(file, text, *builder.errorPosition, ParserMessage(builder.errorText)));
     else

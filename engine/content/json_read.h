@@ -42,10 +42,13 @@ std::optional<std::string> ReadFileWithin(const std::filesystem::path& path, siz
 // and objects at once (counting outside strings); nullopt when none does.
 std::optional<size_t> FindTooDeep(std::string_view text, int maxDepth);
 
-// Parses text within the limits. On any problem it returns nullopt and adds
-// one error naming `file`: too many bytes, too deep (with line and column),
-// a syntax error or a number beyond the double range (line and column), or
-// a member name given twice in one object (its JSON pointer).
+// Parses text within the limits. Too many bytes, too deep (with line and
+// column), a syntax error or a number beyond the double range (line and
+// column) return nullopt with one error naming `file`. A member name given
+// twice in one object is an error with its JSON pointer, but the value is
+// still returned with the first of the two, so a reader that can go on
+// loses no more than the repeat; a reader that must refuse anything wrong
+// checks whether errors were added.
 std::optional<nlohmann::json> ParseJsonWithin(std::string_view text, const std::string& file,
                                               const JsonLimits& limits, std::vector<ContentError>& errors);
 

@@ -330,9 +330,14 @@ std::unique_ptr<Template> ParseTemplateJson(const ComponentRegistry& registry, c
 
 std::unique_ptr<Template> ParseTemplate(const ComponentRegistry& registry, std::string_view jsonText, std::string file,
                                         const std::filesystem::path& contentRoot, std::vector<ContentError>& errors) {
+    const size_t before = errors.size();
     std::optional<json> parsed = ParseJsonWithin(jsonText, file, kContentJsonLimits, errors);
     if (!parsed) return nullptr;
-    return ParseTemplateJson(registry, *parsed, std::move(file), contentRoot, errors);
+    // A member written twice fails the template, after the rest of it has
+    // been checked too.
+    std::unique_ptr<Template> parsedTemplate =
+        ParseTemplateJson(registry, *parsed, std::move(file), contentRoot, errors);
+    return errors.size() == before ? std::move(parsedTemplate) : nullptr;
 }
 
 std::vector<GameObject*> InstantiateAll(World& world, const Template& t, GameObject* parent) {

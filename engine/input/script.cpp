@@ -235,8 +235,12 @@ class StepReader {
 
 std::optional<Script> ParseScript(std::string_view text, std::string file,
                                   std::vector<ContentError>& errors) {
+    const size_t before = errors.size();
     std::optional<json> parsed = ParseJsonWithin(text, file, {kMaxScriptBytes, kMaxScriptDepth}, errors);
     if (!parsed) return std::nullopt;
+    // A member written twice is a broken step too; the steps are still read
+    // so every problem is reported at once.
+    bool ok = errors.size() == before;
     const json& root = *parsed;
     if (!root.is_array()) {
         errors.push_back(
@@ -247,7 +251,6 @@ std::optional<Script> ParseScript(std::string_view text, std::string file,
     Script script;
     script.file = std::move(file);
     StepReader reader(script.file, errors);
-    bool ok = true;
     for (size_t i = 0; i < root.size(); ++i) {
         ScriptStep step;
         if (reader.Read(root[i], i, step))

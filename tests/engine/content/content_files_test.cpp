@@ -68,7 +68,9 @@ TEST(ParseJson, ContentFilesAreReadWithinTheContentBounds) {
     dir.Write("huge.json", std::string(kMaxContentFileBytes + 1, ' '));
     dir.Write("deep.json", std::string(100000, '[') + std::string(100000, ']'));
     std::vector<ContentError> errors;
-    EXPECT_EQ(ReadJsonFile(dir.Root(), "text/lang.json", errors), std::nullopt);
+    // A repeat is reported; the rest of the file still reads.
+    EXPECT_EQ(ReadJsonFile(dir.Root(), "text/lang.json", errors),
+              nlohmann::json::parse(R"({"ListMap": [{"Level": "Play", "English": "Play"}]})"));
     EXPECT_EQ(ReadJsonFile(dir.Root(), "huge.json", errors), std::nullopt);
     EXPECT_EQ(ReadJsonFile(dir.Root(), "deep.json", errors), std::nullopt);
     ASSERT_EQ(errors.size(), 3u);

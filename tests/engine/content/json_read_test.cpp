@@ -41,9 +41,6 @@ TEST(JsonRead, RefusesWhatPassesABoundNamingTheFileAndWhere) {
         {"a number past the double range", "[1, 1e999]", "",
          "invalid JSON at line 1, column 9: number overflow"},
         {"too many bytes", std::string(201, ' '), "", "the text is 201 bytes, more than the 200 allowed"},
-        {"a member twice", R"({"a": 1, "a": 2})", "/a", "the member \"a\" is written twice in one object"},
-        {"a member twice, deeper", R"({"rows": [{"k": 1}, {"k": 2, "j": 0, "k": 3}]})", "/rows/1/k", "\"k\""},
-        {"a name that needs escaping", R"({"x": {"a/b~": 1, "a/b~": 1}})", "/x/a~1b~0", "written twice"},
         {"a syntax error", "{\"a\": tru}", "", "invalid JSON at line 1, column 10"},
     };
     for (const Case& c : cases) {
@@ -67,6 +64,23 @@ TEST(JsonRead, TheParsersQuoteOfTheTextIsCutShort) {
     EXPECT_NE(errors[0].message.find("invalid JSON at line 1, column 100003: "), std::string::npos)
         << errors[0].message;
     EXPECT_LT(errors[0].message.size(), 300u);
+}
+
+TEST(JsonRead, AMemberWrittenTwiceIsReportedWithItsPointerAndTheFirstKept) {
+    std::vector<ContentError> errors;
+    std::optional<nlohmann::json> read = ParseJsonWithin(
+        R"({"rows": [{"k": 1}, {"k": 2, "j": 0, "k": {"deep": [3], "deep": 4}}], "a/b~": 5, "a/b~": 6})",
+        "t.json", kContentJsonLimits, errors);
+    ASSERT_TRUE(read);
+    EXPECT_EQ(*read, nlohmann::json::parse(R"({"rows": [{"k": 1}, {"k": 2, "j": 0}], "a/b~": 5})"));
+    // Repeats inside a repeat that is thrown away go unsaid.
+    std::vector<std::string> lines;
+    for (const auto& e : errors) lines.push_back(e.ToString());
+    EXPECT_EQ(
+        lines,
+        (std::vector<std::string>{
+            "t.json: at /rows/1/k: the member \"k\" is written twice in one object; the first is kept",
+            "t.json: at /a~1b~0: the member \"a/b~\" is written twice in one object; the first is kept"}));
 }
 
 TEST(JsonRead, TheDepthLimitIsInclusiveAndIgnoresBracketsInStrings) {

@@ -188,11 +188,13 @@ TEST_F(Templates, ErrorsNameTheFileThePathAndTheProblem) {
         {R"({"objects": [5]})", "/objects/0", "expected an object, got the number 5"},
         {R"({"objects": [{"tag": "x"}]})", "/objects/0", "missing member 'name'"},
         {R"({"objects": [{"name": "a/b"}]})", "/objects/0/name", "cannot contain '/'"},
-        {R"({"objects": [{"name": "o", "postion": [1, 2]}]})", "/objects/0/postion", "unknown member 'postion'"},
+        {R"({"objects": [{"name": "o", "postion": [1, 2]}]})", "/objects/0/postion",
+         "unknown member 'postion'"},
         {R"({"objects": [{"name": "o", "layer": 32}]})", "/objects/0/layer", "expected a layer from 0 to 31"},
         {R"({"objects": [{"name": "o", "active": 1}]})", "/objects/0/active", "expected true or false"},
         {R"({"objects": [{"name": "o", "scale": [1, "x"]}]})", "/objects/0/scale/1", "expected a number"},
-        {R"({"objects": [{"name": "o", "children": {}}]})", "/objects/0/children", "expected an array of objects"},
+        {R"({"objects": [{"name": "o", "children": {}}]})", "/objects/0/children",
+         "expected an array of objects"},
         {R"({"objects": [{"name": "o", "id": ""}]})", "/objects/0/id", "expected a non-empty id string"},
         {R"({"objects": [{"name": "a", "id": "x"}, {"name": "b", "id": "x"}]})", "/objects/1/id",
          "duplicate id 'x' (first used at /objects/0/id)"},
@@ -217,6 +219,8 @@ TEST_F(Templates, ErrorsNameTheFileThePathAndTheProblem) {
                          {"name": "p", "id": "later"}, {"name": "q", "components": [{"type": "Linker",
                           "fields": {"target": "nowhere"}}]}]})",
          "/objects/2/components/0/fields/target", "no object has the id 'nowhere'"},
+        {R"({"objects": [{"name": "o", "components": [{"type": "Marker", "fields": {"value": 1, "value": 2}}]}]})",
+         "/objects/0/components/0/fields/value", "written twice"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.json);
