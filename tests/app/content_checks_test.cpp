@@ -1,14 +1,17 @@
 // `validate` and `verify-levels` on a copy of the content with one mistake
 // in it: what the game would otherwise only show in play (or not at all) is
-// an error naming the file and the field.
+// an error naming the file and the field, and verify-levels replays nothing
+// of content that does not validate.
 #include <gtest/gtest.h>
 
 #include <functional>
 #include <nlohmann/json.hpp>
+#include <sstream>
 #include <string>
 #include <vector>
 
 #include "app/content_validator.h"
+#include "app/level_verifier.h"
 #include "test_folders.h"
 
 namespace rubout::app {
@@ -168,6 +171,25 @@ TEST(ContentChecks, WhatPlayWouldOnlyShowLaterIsAnErrorNamingTheFileAndField) {
 TEST(ContentChecks, TheShippedContentIsSound) {
     const std::string report = Lines(ValidateContent({.contentRoot = engine::ContentRoot()}));
     EXPECT_EQ(report, "");
+}
+
+TEST(ContentChecks, VerifyLevelsReplaysNothingOfContentThatDoesNotValidate) {
+    TempDir temp;
+    const fs::path content = CopyContent(temp.Path());
+    // Replayed, this stroke would hold the run for a billion seconds.
+    Edit(content / kLevel, [](nlohmann::json& l) {
+        for (auto& child : l["objects"][0]["children"])
+            for (auto& component : child["components"])
+                if (component["type"] == "RecordedStroke") component["fields"]["seconds"] = 1e9;
+    });
+    std::ostringstream out, err;
+    EXPECT_EQ(VerifyLevels({.contentRoot = content, .only = {"Level 0001"}}, out, err), 2);
+    EXPECT_EQ(out.str(), "") << "no level was played";
+    EXPECT_NE(err.str().find(std::string(kLevel) + ": at /objects/0/children/"), std::string::npos)
+        << err.str();
+    EXPECT_NE(err.str().find("verify-levels: the content does not validate; nothing is replayed"),
+              std::string::npos)
+        << err.str();
 }
 
 }  // namespace
