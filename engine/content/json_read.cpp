@@ -180,19 +180,25 @@ std::optional<std::string> ReadFileWithin(const std::filesystem::path& path, siz
     if (std::filesystem::is_directory(path, ec)) return fail("is a folder, not a file");
     if (!std::filesystem::exists(path, ec)) return fail("no such file");
     const std::string tooLarge = "is larger than the " + std::to_string(maxBytes) + " bytes allowed";
+    std::optional<uintmax_t> size;
     if (std::filesystem::is_regular_file(path, ec)) {
-        const auto size = std::filesystem::file_size(path, ec);
-        if (!ec && size > maxBytes) return fail(tooLarge);
+        size = std::filesystem::file_size(path, ec);
+        if (ec) size.reset();
+        if (size && *size > maxBytes) return fail(tooLarge);
     }
     std::ifstream in(path, std::ios::binary);
     if (!in) return fail(std::string("cannot open the file: ") + std::strerror(errno));
-    // In pieces, so a small file costs a small buffer and something that
-    // keeps growing (a pipe, a device) stops one piece past the limit.
+    // A file is read in a piece of its own size (a byte more, to see it end;
+    // it may have grown meanwhile); something without a size (a pipe, a
+    // device) in pieces of 64 KB, so one that never ends stops one piece past
+    // the limit.
+    const size_t piece = std::max(size ? static_cast<size_t>(*size) + 1 : size_t{64 * 1024}, size_t{4096});
     std::string text;
-    char piece[64 * 1024];
     while (in) {
-        in.read(piece, sizeof piece);
-        text.append(piece, static_cast<size_t>(in.gcount()));
+        const size_t had = text.size();
+        text.resize(had + piece);
+        in.read(text.data() + had, static_cast<std::streamsize>(piece));
+        text.resize(had + static_cast<size_t>(in.gcount()));
         if (text.size() > maxBytes) return fail(tooLarge);
     }
     if (in.bad()) return fail("cannot read the file");
