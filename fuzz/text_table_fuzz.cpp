@@ -13,9 +13,10 @@
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     std::string text(reinterpret_cast<const char*>(data), size);
     std::vector<engine::ContentError> errors;
-    // Read as the game reads the file, bounds and repeated members included.
+    // Read as the game reads the file, bounds and repeated members included:
+    // a refusal says why, and a repeat is reported while the rest still reads.
     std::optional<nlohmann::json> json = engine::ParseJson(text, "fuzz.json", errors);
-    if (json.has_value() == !errors.empty()) __builtin_trap();
+    if (!json && errors.empty()) __builtin_trap();
     if (!json) return 0;
     ListMapLanguage table = ParseTextTable(*json, "fuzz.json", errors);
     // Every row that made it in must answer lookups and every column.
