@@ -221,6 +221,9 @@ TEST_F(Templates, ErrorsNameTheFileThePathAndTheProblem) {
          "/objects/2/components/0/fields/target", "no object has the id 'nowhere'"},
         {R"({"objects": [{"name": "o", "components": [{"type": "Marker", "fields": {"value": 1, "value": 2}}]}]})",
          "/objects/0/components/0/fields/value", "written twice"},
+        // Once an exception out of the reader: the parser reports it as out of range, not as a syntax error.
+        {R"({"objects": [{"name": "o", "rotation": 1e999}]})", "",
+         "invalid JSON at line 1, column 44: number overflow"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.json);
