@@ -47,15 +47,15 @@ class Builder {
 
     bool key(json::string_t& name) {
         auto& members = open.back().value->get_ref<json::object_t&>();
-        auto [it, added] = members.try_emplace(name);
-        open.back().key = name;
+        auto [it, added] = members.try_emplace(std::move(name));
+        open.back().key = &it->first;
         // Inside a repeat that is thrown away nothing more is worth saying.
         slotDiscarded = open.back().discarded;
         if (added || slotDiscarded) {
             slot = &it->second;
             return true;
         }
-        repeats.push_back({PointerHere() + "/" + JsonPointerToken(name), name});
+        repeats.push_back({PointerHere() + "/" + JsonPointerToken(it->first), it->first});
         slot = &discarded.emplace_back();
         slotDiscarded = true;
         return true;
@@ -80,7 +80,7 @@ class Builder {
   private:
     struct Container {
         json* value;
-        std::string key;         // the last member name read, for objects
+        const std::string* key = nullptr;  // the last member name read, for objects (in the object's map)
         bool discarded = false;  // part of a repeat that is thrown away
     };
 
@@ -115,7 +115,7 @@ class Builder {
         }
         const bool inRepeat =
             !open.empty() && (open.back().value->is_array() ? open.back().discarded : slotDiscarded);
-        open.push_back({Place(std::move(empty)), {}, inRepeat});
+        open.push_back({Place(std::move(empty)), nullptr, inRepeat});
         return true;
     }
 
@@ -129,7 +129,7 @@ class Builder {
         for (size_t i = 1; i < open.size(); ++i) {
             const json& parent = *open[i - 1].value;
             out += "/";
-            out += parent.is_array() ? std::to_string(parent.size() - 1) : JsonPointerToken(open[i - 1].key);
+            out += parent.is_array() ? std::to_string(parent.size() - 1) : JsonPointerToken(*open[i - 1].key);
         }
         return out;
     }
