@@ -149,6 +149,11 @@ class Validator {
             return;
         }
         if (!run.Ready()) {
+            // What keeps a game from its first level is most often in the level list.
+            if (MapController::map && run.game()) {
+                templates = &run.game()->templates();
+                CheckLevelList();
+            }
             problems.push_back({"scenes/game.json", "", run.problem});
             return;
         }

@@ -58,6 +58,7 @@ TEST(ContentChecks, WhatPlayWouldOnlyShowLaterIsAnErrorNamingTheFileAndField) {
         const char* name;
         std::function<void(const fs::path& content)> mistake;
         std::string expected;  // one line of the report, or the start of one
+        bool bootFails = false;  // the game is started and cannot reach its first level
     };
     const Case cases[] = {
         {"an animation controller that is not JSON",
@@ -156,6 +157,13 @@ TEST(ContentChecks, WhatPlayWouldOnlyShowLaterIsAnErrorNamingTheFileAndField) {
              Edit(c / "level_list.json", [](nlohmann::json& l) { l["Level"] = nlohmann::json::array(); });
          },
          "level_list.json: at /Level: the level list is empty, so the game has no map to start with"},
+        {"a level list whose maps are all missing",
+         [](const fs::path& c) {
+             Edit(c / "level_list.json", [](nlohmann::json& l) {
+                 for (auto& entry : l["Level"]) entry["Level"] = "levels/Gone";
+             });
+         },
+         "level_list.json: at /Level/0/Level: no template \"levels/Gone\"", true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -164,7 +172,7 @@ TEST(ContentChecks, WhatPlayWouldOnlyShowLaterIsAnErrorNamingTheFileAndField) {
         c.mistake(content);
         const std::string report = Lines(ValidateContent({.contentRoot = content}));
         EXPECT_NE(report.find(c.expected), std::string::npos) << report;
-        EXPECT_EQ(report.find("did not reach its first level"), std::string::npos) << report;
+        EXPECT_EQ(report.find("did not reach its first level") != std::string::npos, c.bootFails) << report;
     }
 }
 
