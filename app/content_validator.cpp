@@ -179,7 +179,7 @@ class Validator {
         CheckLevelList();
         CheckTables();
         CheckMaps();
-        CheckTextFit(*world, options.contentRoot, problems);
+        if (options.textFit) CheckTextFit(*world, options.contentRoot, problems);
     }
 
   private:

@@ -255,7 +255,7 @@ double PeakMemoryMb() {
 
 int VerifyLevels(const VerifyOptions& options, std::ostream& out, std::ostream& err) {
     // Content that does not validate is not replayed: a stroke of 1e9 s would never end.
-    if (auto problems = ValidateContent({.contentRoot = options.contentRoot, .seed = options.seed});
+    if (auto problems = ValidateContent({.contentRoot = options.contentRoot, .seed = options.seed, .textFit = false});
         !problems.empty()) {
         for (const auto& e : problems) err << e.ToString() << '\n';
         err << "verify-levels: the content does not validate; nothing is replayed\n";
