@@ -8,6 +8,7 @@
 #include <ostream>
 
 #include "app/boot.h"
+#include "app/content_validator.h"
 #include "app/game.h"
 #include "app/solution_player.h"
 #include "app/stroke_player.h"
@@ -253,6 +254,13 @@ double PeakMemoryMb() {
 }
 
 int VerifyLevels(const VerifyOptions& options, std::ostream& out, std::ostream& err) {
+    // Content that does not validate is not replayed: a stroke of 1e9 s would never end.
+    if (auto problems = ValidateContent({.contentRoot = options.contentRoot, .seed = options.seed, .textFit = false});
+        !problems.empty()) {
+        for (const auto& e : problems) err << e.ToString() << '\n';
+        err << "verify-levels: the content does not validate; nothing is replayed\n";
+        return 2;
+    }
     engine::log::SetStderrEnabled(false);
     struct RestoreStderr {
         ~RestoreStderr() { engine::log::SetStderrEnabled(true); }

@@ -2,10 +2,9 @@
 
 #include <charconv>
 #include <cmath>
-#include <fstream>
 #include <nlohmann/json.hpp>
-#include <sstream>
 
+#include "engine/content/json_read.h"
 #include "engine/log/log.h"
 
 namespace engine {
@@ -204,26 +203,19 @@ int PhysicsSettings::LayerIndex(std::string_view name) const {
 PhysicsSettings ParsePhysicsSettings(std::string_view text, const std::string& fileName,
                                      std::vector<ContentError>& errors) {
     PhysicsSettings settings;
-    nlohmann::json root;
-    try {
-        root = nlohmann::json::parse(text);
-    } catch (const nlohmann::json::parse_error& e) {
-        errors.push_back(JsonSyntaxError(fileName, text, e.byte, e.what()));
-        return settings;
-    }
-    Parser(fileName, errors).Parse(root, settings);
+    std::optional<nlohmann::json> root = ParseJsonWithin(text, fileName, kContentJsonLimits, errors);
+    if (root) Parser(fileName, errors).Parse(*root, settings);
     return settings;
 }
 
 PhysicsSettings LoadPhysicsSettings(const std::filesystem::path& file, std::vector<ContentError>& errors) {
-    std::ifstream in(file, std::ios::binary);
-    if (!in) {
-        errors.push_back(ContentError{file.string(), "", "cannot open the physics config"});
+    std::string why;
+    std::optional<std::string> text = ReadFileWithin(file, kMaxContentFileBytes, why);
+    if (!text) {
+        errors.push_back(ContentError{file.string(), "", "cannot open the physics config: " + why});
         return {};
     }
-    std::ostringstream text;
-    text << in.rdbuf();
-    return ParsePhysicsSettings(text.str(), file.string(), errors);
+    return ParsePhysicsSettings(*text, file.string(), errors);
 }
 
 }  // namespace engine
