@@ -227,11 +227,12 @@ TEST(VerifyLevels, ALevelThatDoesNotWinIsAMismatch) {
     const fs::path level = content / "levels" / "Level 0001.json";
     std::string text = ReadFile(level);
     // Its winning strokes and its undone stroke swap outcomes: the content is
-    // still sound, but the level answers each the other way round.
+    // still sound, but the level answers each the other way round. Its dab and
+    // scribble keep theirs: a winning dab would be broken content instead.
     auto document = nlohmann::json::parse(text);
     std::function<void(nlohmann::json&)> swap = [&](nlohmann::json& object) {
         for (auto& c : object["components"])
-            if (c["type"] == "RecordedStroke") {
+            if (c["type"] == "RecordedStroke" && c["fields"].value("check", "").empty()) {
                 const std::string outcome = c["fields"].value("outcome", "");
                 if (outcome == "win") c["fields"]["outcome"] = "undone";
                 if (outcome == "undone") c["fields"]["outcome"] = "win";
