@@ -4,6 +4,7 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/content/json_file.h"
+#include "engine/content/json_read.h"
 #include "engine/core/field_codec.h"
 
 namespace {
@@ -34,20 +35,6 @@ bool SameIgnoringCase(std::string_view a, std::string_view b) {
     return true;
 }
 
-// Pointer segments escape '~' and '/' as JSON pointers require.
-std::string Segment(std::string_view key) {
-    std::string out;
-    for (char c : key) {
-        if (c == '~')
-            out += "~0";
-        else if (c == '/')
-            out += "~1";
-        else
-            out += c;
-    }
-    return out;
-}
-
 }  // namespace
 
 const std::string& MapLanguage::Column(int lang) const {
@@ -72,7 +59,8 @@ ListMapLanguage ParseTextTable(const nlohmann::json& json, const std::string& fi
         return table;
     }
     for (const auto& [key, value] : json.items())
-        if (key != "ListMap") fail("/" + Segment(key), "unknown member; a text table holds only \"ListMap\"");
+        if (key != "ListMap")
+            fail("/" + engine::JsonPointerToken(key), "unknown member; a text table holds only \"ListMap\"");
     auto rows = json.find("ListMap");
     if (rows == json.end()) {
         fail("", "the member \"ListMap\" is missing");
@@ -112,7 +100,9 @@ ListMapLanguage ParseTextTable(const nlohmann::json& json, const std::string& fi
         for (const auto& [key, value] : row.items()) {
             bool known = key == "Level";
             for (const auto& [name, column] : kColumns) known = known || key == name;
-            if (!known) fail(at + "/" + Segment(key), "unknown member; not one of the eleven languages");
+            if (!known)
+                fail(at + "/" + engine::JsonPointerToken(key),
+                     "unknown member; not one of the eleven languages");
         }
         table.ListMap.push_back(std::move(entry));
     }
