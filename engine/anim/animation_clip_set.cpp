@@ -7,6 +7,7 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/content/json_file.h"
+#include "engine/content/json_read.h"
 
 namespace engine {
 
@@ -29,20 +30,6 @@ std::string Describe(const Json& v) {
         default:
             return fmt::format("the number {}", v.dump());
     }
-}
-
-// A key as one step of a JSON pointer ("~" and "/" escaped).
-std::string PointerToken(std::string_view key) {
-    std::string out;
-    for (char ch : key) {
-        if (ch == '~')
-            out += "~0";
-        else if (ch == '/')
-            out += "~1";
-        else
-            out += ch;
-    }
-    return out;
 }
 
 struct PropertyName {
@@ -130,7 +117,7 @@ class Parser {
                    std::initializer_list<std::string_view> known) {
         for (const auto& [key, value] : object.items())
             if (std::find(known.begin(), known.end(), key) == known.end())
-                Error(path + "/" + PointerToken(key), fmt::format("unknown key \"{}\"", key));
+                Error(path + "/" + engine::JsonPointerToken(key), fmt::format("unknown key \"{}\"", key));
     }
 
     const Json* Member(const Json& object, const std::string& path, const char* key, bool required) {

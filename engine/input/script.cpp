@@ -17,7 +17,7 @@ namespace {
 using nlohmann::json;
 
 constexpr std::array<std::string_view, 8> kActions{"pointer",    "tap",  "background", "network",
-                                                   "screenshot", "quit", "message", "notification"};
+                                                   "screenshot", "quit", "message",    "notification"};
 constexpr std::string_view kActionList =
     "pointer, tap, background, network, screenshot, quit, message or notification";
 
@@ -67,10 +67,10 @@ class StepReader {
                 actions.push_back(*std::find(kActions.begin(), kActions.end(), key));
             } else if (key == "x" || key == "y") {
                 if (!value.contains("pointer"))
-                    Fail(at + "/" + JsonPointerEscape(key),
+                    Fail(at + "/" + JsonPointerToken(key),
                          fmt::format("\"{}\" belongs to pointer steps only", key));
             } else {
-                Fail(at + "/" + JsonPointerEscape(key),
+                Fail(at + "/" + JsonPointerToken(key),
                      fmt::format("unknown member; a step has \"at\" and one of {}", kActionList));
             }
         }
@@ -86,19 +86,6 @@ class StepReader {
     }
 
   private:
-    static std::string JsonPointerEscape(std::string_view key) {
-        std::string out;
-        for (char c : key) {
-            if (c == '~')
-                out += "~0";
-            else if (c == '/')
-                out += "~1";
-            else
-                out += c;
-        }
-        return out;
-    }
-
     void Fail(std::string path, std::string message) {
         errors.push_back(ContentError{file, std::move(path), std::move(message)});
     }

@@ -12,20 +12,6 @@ namespace {
 
 bool ValidLayer(int layer) { return layer >= 0 && layer < kLayerCount; }
 
-// One segment of a JSON pointer: '~' and '/' in keys are escaped.
-std::string PointerSegment(std::string_view key) {
-    std::string out;
-    for (char ch : key) {
-        if (ch == '~')
-            out += "~0";
-        else if (ch == '/')
-            out += "~1";
-        else
-            out += ch;
-    }
-    return out;
-}
-
 std::string Describe(const nlohmann::json& value) {
     switch (value.type()) {
         case nlohmann::json::value_t::null:
@@ -67,7 +53,7 @@ class Parser {
         }
         for (const auto& [key, value] : root.items()) {
             if (key != "gravity" && key != "layers" && key != "ignore")
-                Fail("/" + PointerSegment(key),
+                Fail("/" + engine::JsonPointerToken(key),
                      "unknown field; a physics config has gravity, layers and ignore");
         }
         // Names first: the ignore list may refer to them.
@@ -106,7 +92,7 @@ class Parser {
             return;
         }
         for (const auto& [key, name] : value.items()) {
-            std::string path = "/layers/" + PointerSegment(key);
+            std::string path = "/layers/" + engine::JsonPointerToken(key);
             int layer = -1;
             auto [end, ec] = std::from_chars(key.data(), key.data() + key.size(), layer);
             if (ec != std::errc() || end != key.data() + key.size() || !ValidLayer(layer)) {
