@@ -124,8 +124,9 @@ void SpriteShape::AssignParents(const std::vector<size_t>& freshIndices) {
         if (!outlines[i].outline.IsHole() || !needsParent(i)) continue;
         if (!sorted) {
             // The smallest outline around a hole's own pixels is its part's.
-            std::sort(outers.begin(), outers.end(),
-                      [&](size_t a, size_t b) { return outlines[a].outline.area < outlines[b].outline.area; });
+            std::sort(outers.begin(), outers.end(), [&](size_t a, size_t b) {
+                return outlines[a].outline.area < outlines[b].outline.area;
+            });
             sorted = true;
         }
         TracedOutline& hole = outlines[i];
@@ -170,8 +171,9 @@ ShapeUpdate SpriteShape::BuildParts() {
         }
         std::sort(holeIds.begin(), holeIds.end());
         part.area = area;
-        part.centroid = area > 0 ? Vec2{static_cast<float>(mx / area), static_cast<float>(my / area)}
-                                 : Vec2{static_cast<float>(outer.seedX) + 0.5f, static_cast<float>(outer.seedY) + 0.5f};
+        part.centroid =
+            area > 0 ? Vec2{static_cast<float>(mx / area), static_cast<float>(my / area)}
+                     : Vec2{static_cast<float>(outer.seedX) + 0.5f, static_cast<float>(outer.seedY) + 0.5f};
         part.bounds = {outer.minX / 2, outer.minY / 2, outer.maxX / 2, outer.maxY / 2};
 
         auto cached = covers.find(part.id);
@@ -181,12 +183,14 @@ ShapeUpdate SpriteShape::BuildParts() {
         }
         holeRings.clear();
         for (size_t h : part.holes) holeRings.push_back(outlines[h].simple);
-        auto cover = std::make_shared<const ConvexCover>(DecomposeWithHoles(outlines[part.outer].simple, holeRings));
+        auto cover =
+            std::make_shared<const ConvexCover>(DecomposeWithHoles(outlines[part.outer].simple, holeRings));
         covers[part.id] = {std::move(holeIds), cover};
         part.cover = std::move(cover);
         ++update.partsDecomposed;
     }
-    for (auto it = covers.begin(); it != covers.end();) it = index.count(it->first) ? std::next(it) : covers.erase(it);
+    for (auto it = covers.begin(); it != covers.end();)
+        it = index.count(it->first) ? std::next(it) : covers.erase(it);
     return update;
 }
 
@@ -215,41 +219,91 @@ Vec2 SpriteShape::Centroid() const {
         x += p.area * p.centroid.x;
         y += p.area * p.centroid.y;
     }
-    if (a <= 0) return {static_cast<float>(bitmap.Width()) * 0.5f, static_cast<float>(bitmap.Height()) * 0.5f};
+    if (a <= 0)
+        return {static_cast<float>(bitmap.Width()) * 0.5f, static_cast<float>(bitmap.Height()) * 0.5f};
     return {static_cast<float>(x / a), static_cast<float>(y / a)};
 }
 
-template <class Sink>
-void SpriteShape::TakePixels(size_t part, Sink&& sink) {
-    const Outline& outer = outlines[parts[part].outer].outline;
+template <class PixelSink, class SpanSink>
+void SpriteShape::TakePixels(size_t part, PixelSink&& sink, SpanSink&& spanSink) {
+    // A part is exactly the pixels inside its outer outline and outside its
+    // holes, so its rows are filled span by span from where the outlines
+    // cross them: the cost follows the outline and the bytes copied, not a
+    // search pixel by pixel through a piece that may be most of the sprite.
+    const ShapePart& p = parts[part];
     const uint8_t threshold = Threshold();
-    stack.clear();
     auto take = [&](int x, int y) {
         sink(x, y, bitmap.At(x, y));
         bitmap.Set(x, y, 0);
     };
-    if (IsOpaque(outer.seedX, outer.seedY)) {
-        take(outer.seedX, outer.seedY);
-        stack.push_back({outer.seedX, outer.seedY});
-    }
-    // Breadth first over four neighbours; the list doubles as the part's pixels.
-    for (size_t i = 0; i < stack.size(); ++i) {
-        const auto [x, y] = stack[i];
-        const int nx[4] = {x + 1, x - 1, x, x};
-        const int ny[4] = {y, y, y + 1, y - 1};
-        for (int k = 0; k < 4; ++k)
-            if (IsOpaque(nx[k], ny[k])) {
-                take(nx[k], ny[k]);
-                stack.push_back({nx[k], ny[k]});
+    auto outlinesOf = [&](auto&& visit) {
+        visit(outlines[p.outer].outline);
+        for (size_t h : p.holes) visit(outlines[h].outline);
+    };
+
+    // The faint rim an anti-aliased edge or a soft cut leaves goes along:
+    // faint pixels touching the part, even at a corner, all lie around the
+    // part's pixels that an outline runs along. Taken first, while the
+    // part's own pixels still tell which side of each edge is the part.
+    outlinesOf([&](const Outline& o) {
+        const size_t n = o.points.size();
+        for (size_t i = 0; i < n; ++i) {
+            const LatticePoint a = o.points[i], b = o.points[(i + 1) % n];
+            // Midpoints lie every two units along a straight run; a corner
+            // cut has none between its ends.
+            const bool run = a.x == b.x || a.y == b.y;
+            const int32_t sx = run ? (b.x > a.x) - (b.x < a.x) : 0, sy = run ? (b.y > a.y) - (b.y < a.y) : 0;
+            const int32_t steps = run ? std::max(std::abs(b.x - a.x), std::abs(b.y - a.y)) / 2 : 0;
+            for (int32_t k = 0; k <= steps; ++k) {
+                if (k == steps && run && steps > 0) break;  // the next edge starts there
+                const int32_t mx = a.x + 2 * sx * k, my = a.y + 2 * sy * k;
+                int px0, py0, px1, py1;  // the pixels on either side of the edge
+                if (mx & 1) {
+                    px0 = px1 = (mx - 1) / 2;
+                    py0 = my / 2 - 1;
+                    py1 = my / 2;
+                } else {
+                    py0 = py1 = (my - 1) / 2;
+                    px0 = mx / 2 - 1;
+                    px1 = mx / 2;
+                }
+                const int x = IsOpaque(px0, py0) ? px0 : px1, y = IsOpaque(px0, py0) ? py0 : py1;
+                for (int dy = -1; dy <= 1; ++dy)
+                    for (int dx = -1; dx <= 1; ++dx) {
+                        const uint8_t alpha = bitmap.At(x + dx, y + dy);
+                        if (alpha > 0 && alpha < threshold) take(x + dx, y + dy);
+                    }
             }
-    }
-    // The faint rim an anti-aliased edge or a soft cut leaves goes along.
-    for (const auto& [x, y] : stack)
-        for (int dy = -1; dy <= 1; ++dy)
-            for (int dx = -1; dx <= 1; ++dx) {
-                const uint8_t a = bitmap.At(x + dx, y + dy);
-                if (a > 0 && a < threshold) take(x + dx, y + dy);
+        }
+    });
+
+    // Where each row's pixel centres (odd doubled y) cross the outlines:
+    // runs and corner cuts both cross at whole doubled x.
+    crossings.clear();
+    outlinesOf([&](const Outline& o) {
+        const size_t n = o.points.size();
+        for (size_t i = 0; i < n; ++i) {
+            const LatticePoint a = o.points[i], b = o.points[(i + 1) % n];
+            if (a.y == b.y) continue;
+            const int32_t lo = std::min(a.y, b.y), hi = std::max(a.y, b.y);
+            for (int32_t ty = lo | 1; ty < hi; ty += 2) {
+                const int32_t cx = a.x + (ty - a.y) * (b.x - a.x) / (b.y - a.y);
+                crossings.push_back({(ty - 1) / 2, cx});
             }
+        }
+    });
+    std::sort(crossings.begin(), crossings.end());
+    for (size_t i = 0; i + 1 < crossings.size(); i += 2) {
+        const auto [y, from] = crossings[i];
+        const int32_t to = crossings[i + 1].second;
+        // Centres 2x + 1 strictly between the two crossings; crossings lie
+        // on pixel edges (even) or corner cuts (odd), never on a centre.
+        const int x0 = std::max(0, (from + 1) / 2), x1 = std::min(bitmap.Width(), to / 2);
+        if (x0 >= x1 || y < 0 || y >= bitmap.Height()) continue;
+        uint8_t* row = bitmap.Row(y);
+        spanSink(y, x0, x1, row + x0);
+        std::fill(row + x0, row + x1, uint8_t{0});
+    }
 }
 
 void SpriteShape::RemoveOutlinesOf(size_t part, std::vector<TracedOutline>* movedTo) {
@@ -274,7 +328,11 @@ SpriteShape SpriteShape::ExtractPart(size_t part, PixelBox& crop) {
     const uint32_t id = parts[part].id;
     crop = parts[part].bounds.Expanded(1).Intersect(bitmap.Bounds());
     SpriteShape out(AlphaBitmap(crop.Width(), crop.Height()), settings);
-    TakePixels(part, [&](int x, int y, uint8_t a) { out.bitmap.Set(x - crop.x0, y - crop.y0, a); });
+    TakePixels(
+        part, [&](int x, int y, uint8_t a) { out.bitmap.Set(x - crop.x0, y - crop.y0, a); },
+        [&](int y, int x0, int x1, const uint8_t* from) {
+            std::copy(from, from + (x1 - x0), out.bitmap.Row(y - crop.y0) + (x0 - crop.x0));
+        });
 
     std::vector<TracedOutline> moved;
     RemoveOutlinesOf(part, &moved);
@@ -314,7 +372,14 @@ SpriteShape SpriteShape::ExtractPart(size_t part, PixelBox& crop) {
 PixelBox SpriteShape::ErasePart(size_t part) {
     if (part >= parts.size() || HasChanges()) return {};
     PixelBox box;
-    TakePixels(part, [&](int x, int y, uint8_t) { box = box.Union({x, y, x + 1, y + 1}); });
+    TakePixels(
+        part,
+        [&](int x, int y, uint8_t) {
+            box = box.Union({x, y, x + 1, y + 1});
+        },
+        [&](int y, int x0, int x1, const uint8_t*) {
+            box = box.Union({x0, y, x1, y + 1});
+        });
     covers.erase(parts[part].id);
     RemoveOutlinesOf(part, nullptr);
     BuildParts();

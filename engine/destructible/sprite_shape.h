@@ -20,7 +20,7 @@
 namespace engine {
 
 struct ShapeSettings {
-    uint8_t alphaThreshold = 128;   // opaque at or above
+    uint8_t alphaThreshold = 128;    // opaque at or above
     float simplifyTolerance = 1.0f;  // pixels an outline may move when simplified
 };
 
@@ -33,18 +33,18 @@ struct ShapePart {
     std::vector<size_t> holes;  // indices of the outlines of its holes
     double area = 0;            // square pixels inside the outlines, holes taken out
     Vec2 centroid;
-    PixelBox bounds;            // the pixels its outer outline runs around
+    PixelBox bounds;                           // the pixels its outer outline runs around
     std::shared_ptr<const ConvexCover> cover;  // never null; empty for a sliver
 };
 
 struct ShapeUpdate {
-    bool full = false;           // traced from scratch
+    bool full = false;  // traced from scratch
     size_t outlinesTraced = 0;
     size_t partsDecomposed = 0;
 };
 
 class SpriteShape {
-public:
+  public:
     SpriteShape() = default;
     // Traced at the first Update.
     SpriteShape(AlphaBitmap bitmap, ShapeSettings settings);
@@ -83,7 +83,7 @@ public:
     // Clears a part's pixels (and its rim); returns the box they were in.
     PixelBox ErasePart(size_t part);
 
-private:
+  private:
     struct TracedOutline {
         Outline outline;
         std::vector<Vec2> simple;
@@ -99,8 +99,8 @@ private:
     void AssignParents(const std::vector<size_t>& freshIndices);
     ShapeUpdate BuildParts();
     // Pixels of a part and of its rim, cleared from this bitmap as they are taken.
-    template <class Sink>
-    void TakePixels(size_t part, Sink&& sink);
+    template <class PixelSink, class SpanSink>
+    void TakePixels(size_t part, PixelSink&& sink, SpanSink&& spanSink);
     void RemoveOutlinesOf(size_t part, std::vector<TracedOutline>* movedTo);
 
     AlphaBitmap bitmap;
@@ -112,7 +112,7 @@ private:
     std::unordered_map<uint32_t, CachedCover> covers;  // by outer outline id
     uint32_t nextId = 1;
     OutlineTracer tracer;
-    std::vector<std::pair<int, int>> stack;
+    std::vector<std::pair<int32_t, int32_t>> crossings;  // (row, doubled x)
 };
 
 }  // namespace engine
