@@ -107,7 +107,9 @@ struct Scene {
             world.Destroy(&s->gameObject());
         world.Frame();
         slab = world.CreateObject("Slab");
-        slab->AddComponent<engine::Rigidbody2D>()->bodyType = engine::BodyType::Static;
+        // Through the setter: the body exists once the component is added,
+        // and a pinned piece stands on a static body, as a level's does.
+        slab->AddComponent<engine::Rigidbody2D>()->SetBodyType(engine::BodyType::Static);
         sprite = slab->AddComponent<engine::DestructibleSprite>();
         sprite->SetAlpha(alpha, kResolution, {-kHalf, -kHalf});
         slab->AddComponent<engine::DestructibleCollider>();
