@@ -58,6 +58,20 @@ void CopyRegistered(const ComponentRegistry& registry, const GameObject& from, G
         }
 }
 
+// Pixels whose alpha is set leave `from` for `to`: whole pixels as words,
+// without a branch, so the loop runs wide (the row is mostly the piece's).
+void MovePixels(const uint8_t* __restrict alpha, uint8_t* __restrict from, uint8_t* __restrict to,
+                int count) {
+    for (int x = 0; x < count; ++x) {
+        uint32_t px;
+        std::memcpy(&px, from + 4 * x, 4);
+        const uint32_t mask = 0u - static_cast<uint32_t>(alpha[x] != 0);
+        const uint32_t moved = px & mask, left = px & ~mask;
+        std::memcpy(to + 4 * x, &moved, 4);
+        std::memcpy(from + 4 * x, &left, 4);
+    }
+}
+
 }  // namespace
 
 void DestructibleSplitter::Split(DestructibleSprite& sprite, Vec2 before) {
@@ -195,15 +209,7 @@ DestructibleSprite* DestructibleSplitter::MakePiece(DestructibleSprite& sprite, 
                                         4];
         uint8_t* toRow =
             &pixels.rgba[static_cast<size_t>(crop.Height() - 1 - y) * static_cast<size_t>(crop.Width()) * 4];
-        // Whole pixels as words, without a branch: the row is mostly the piece's.
-        for (int x = 0; x < crop.Width(); ++x) {
-            uint32_t px;
-            std::memcpy(&px, fromRow + 4 * x, 4);
-            const uint32_t mask = alpha[x] ? ~0u : 0u;
-            const uint32_t moved = px & mask, left = px & ~mask;
-            std::memcpy(toRow + 4 * x, &moved, 4);
-            std::memcpy(fromRow + 4 * x, &left, 4);
-        }
+        MovePixels(alpha, fromRow, toRow, crop.Width());
     }
     sprite.image.MarkDirty({crop.x0, source.height - crop.y1, crop.Width(), crop.Height()});
     const Vec2 cropOrigin =

@@ -1,6 +1,7 @@
 #include "engine/destructible/sprite_shape.h"
 
 #include <algorithm>
+#include <unordered_set>
 
 #include "engine/destructible/convex_decomposition.h"
 #include "engine/destructible/outline_simplify.h"
@@ -38,10 +39,11 @@ void SpriteShape::MarkChanged(const PixelBox& box) {
 ShapeUpdate SpriteShape::Update() {
     if (!traced) return RebuildAll();
     if (pending.empty()) return {};
+    std::vector<PixelBox> changed;
+    changed.swap(pending);
     std::vector<PixelBox> boxes;
-    boxes.reserve(pending.size());
-    for (const PixelBox& p : pending) boxes.push_back(p.Expanded(kChangeReach).Intersect(bitmap.Bounds()));
-    pending.clear();
+    boxes.reserve(changed.size());
+    for (const PixelBox& p : changed) boxes.push_back(p.Expanded(kChangeReach).Intersect(bitmap.Bounds()));
 
     // Outlines that pass through no box are exactly as they were; the others
     // are found again by tracing from the edges inside the boxes.
@@ -61,7 +63,7 @@ ShapeUpdate SpriteShape::Update() {
     std::vector<size_t> freshIndices;
     AddTraced(fresh, freshIndices);
     AssignParents(freshIndices);
-    ShapeUpdate update = BuildParts();
+    ShapeUpdate update = BuildParts(changed, freshIndices);
     update.outlinesTraced = fresh.size();
     return update;
 }
@@ -69,6 +71,7 @@ ShapeUpdate SpriteShape::Update() {
 ShapeUpdate SpriteShape::RebuildAll() {
     outlines.clear();
     covers.clear();
+    tiles.clear();
     pending.clear();
     traced = true;
     tracer.BeginPass(bitmap, Threshold());
@@ -77,7 +80,7 @@ ShapeUpdate SpriteShape::RebuildAll() {
     std::vector<size_t> freshIndices;
     AddTraced(fresh, freshIndices);
     AssignParents(freshIndices);
-    ShapeUpdate update = BuildParts();
+    ShapeUpdate update = BuildParts({bitmap.Bounds()}, freshIndices);
     update.full = true;
     update.outlinesTraced = fresh.size();
     return update;
@@ -139,7 +142,65 @@ void SpriteShape::AssignParents(const std::vector<size_t>& freshIndices) {
     }
 }
 
-ShapeUpdate SpriteShape::BuildParts() {
+int SpriteShape::TileOf(int pixel, int origin) const {
+    const int d = pixel - origin;
+    return d >= 0 ? d / kCoverTileSide : -((-d + kCoverTileSide - 1) / kCoverTileSide);
+}
+
+void SpriteShape::DecomposeTile(const TileKey& key) {
+    const PixelBox box =
+        PixelBox{tileOriginX + key.first * kCoverTileSide, tileOriginY + key.second * kCoverTileSide,
+                 tileOriginX + (key.first + 1) * kCoverTileSide,
+                 tileOriginY + (key.second + 1) * kCoverTileSide}
+            .Intersect(bitmap.Bounds());
+    std::vector<TileComponent>& components = tiles[key];
+    components.clear();
+    if (box.Empty()) return;
+    // The tile's pixels alone, traced as a bitmap of their own: what lies
+    // beyond the tile's edges is clear to it.
+    if (tileBitmap.Width() != box.Width() || tileBitmap.Height() != box.Height())
+        tileBitmap = AlphaBitmap(box.Width(), box.Height());
+    for (int y = box.y0; y < box.y1; ++y)
+        std::copy(bitmap.Row(y) + box.x0, bitmap.Row(y) + box.x1, tileBitmap.Row(y - box.y0));
+    std::vector<Outline> found;
+    tileTracer.BeginPass(tileBitmap, Threshold());
+    tileTracer.TraceThrough(tileBitmap.Bounds(), found);
+
+    std::vector<size_t> outers;
+    std::vector<std::vector<Vec2>> simple(found.size());
+    for (size_t i = 0; i < found.size(); ++i) {
+        simple[i] = SimplifyOutline(found[i].points, settings.simplifyTolerance);
+        if (!found[i].IsHole()) outers.push_back(i);
+    }
+    // The smallest outline around a hole's own pixels is its group's.
+    std::sort(outers.begin(), outers.end(),
+              [&](size_t a, size_t b) { return found[a].area < found[b].area; });
+    std::vector<std::vector<size_t>> holesOf(found.size());
+    for (size_t i = 0; i < found.size(); ++i) {
+        if (!found[i].IsHole()) continue;
+        for (size_t o : outers)
+            if (found[o].Encloses(found[i].seedX, found[i].seedY)) {
+                holesOf[o].push_back(i);
+                break;
+            }
+    }
+    const Vec2 shift{static_cast<float>(box.x0), static_cast<float>(box.y0)};
+    std::vector<std::vector<Vec2>> holeRings;
+    for (size_t o : outers) {
+        holeRings.clear();
+        for (size_t h : holesOf[o]) holeRings.push_back(std::move(simple[h]));
+        TileComponent c;
+        c.seedX = found[o].seedX + box.x0;
+        c.seedY = found[o].seedY + box.y0;
+        c.pieces = DecomposeWithHoles(simple[o], holeRings);
+        for (auto& piece : c.pieces)
+            for (Vec2& p : piece) p += shift;
+        components.push_back(std::move(c));
+    }
+}
+
+ShapeUpdate SpriteShape::BuildParts(const std::vector<PixelBox>& changed,
+                                    const std::vector<size_t>& freshIndices) {
     ShapeUpdate update;
     parts.clear();
     std::unordered_map<uint32_t, size_t> index;
@@ -156,41 +217,94 @@ ShapeUpdate SpriteShape::BuildParts() {
         auto it = index.find(outlines[i].parent);
         if (it != index.end()) parts[it->second].holes.push_back(i);
     }
-
-    std::vector<std::vector<Vec2>> holeRings;
     for (ShapePart& part : parts) {
         const Outline& outer = outlines[part.outer].outline;
         double area = outer.area, mx = outer.momentX, my = outer.momentY;
-        std::vector<uint32_t> holeIds;
         for (size_t h : part.holes) {
             const Outline& o = outlines[h].outline;
             area += o.area;
             mx += o.momentX;
             my += o.momentY;
-            holeIds.push_back(o.id);
         }
-        std::sort(holeIds.begin(), holeIds.end());
         part.area = area;
         part.centroid =
             area > 0 ? Vec2{static_cast<float>(mx / area), static_cast<float>(my / area)}
                      : Vec2{static_cast<float>(outer.seedX) + 0.5f, static_cast<float>(outer.seedY) + 0.5f};
         part.bounds = {outer.minX / 2, outer.minY / 2, outer.maxX / 2, outer.maxY / 2};
+    }
 
+    // Tiles whose pixels changed are decomposed again; the parts they fed
+    // have their covers put together again.
+    std::unordered_set<uint32_t> stale;
+    std::vector<TileKey> dirty;
+    for (const PixelBox& b : changed) {
+        const PixelBox box = b.Intersect(bitmap.Bounds());
+        if (box.Empty()) continue;
+        for (int ty = TileOf(box.y0, tileOriginY); ty <= TileOf(box.y1 - 1, tileOriginY); ++ty)
+            for (int tx = TileOf(box.x0, tileOriginX); tx <= TileOf(box.x1 - 1, tileOriginX); ++tx)
+                dirty.push_back({tx, ty});
+    }
+    std::sort(dirty.begin(), dirty.end());
+    dirty.erase(std::unique(dirty.begin(), dirty.end()), dirty.end());
+    for (const TileKey& key : dirty) {
+        if (auto it = tiles.find(key); it != tiles.end())
+            for (const TileComponent& c : it->second) stale.insert(c.part);
+        DecomposeTile(key);
+        ++update.tilesDecomposed;
+    }
+
+    // The part each group of pixels belongs to stays known, unless its part
+    // went or a new outer outline may now run around it (a split).
+    std::vector<const Outline*> freshOuters;
+    for (size_t i : freshIndices)
+        if (i < outlines.size() && !outlines[i].outline.IsHole()) freshOuters.push_back(&outlines[i].outline);
+    for (auto& [key, components] : tiles)
+        for (TileComponent& c : components) {
+            bool ask = c.part == 0 || !index.count(c.part);
+            const int32_t cx = 2 * c.seedX + 1, cy = 2 * c.seedY + 1;
+            for (size_t k = 0; k < freshOuters.size() && !ask; ++k) {
+                const Outline& f = *freshOuters[k];
+                ask = cx >= f.minX && cx <= f.maxX && cy >= f.minY && cy <= f.maxY;
+            }
+            if (!ask) continue;
+            const int at = PartAt(c.seedX, c.seedY);
+            const uint32_t now = at < 0 ? 0 : parts[static_cast<size_t>(at)].id;
+            if (now == c.part) continue;
+            stale.insert(c.part);
+            stale.insert(now);
+            c.part = now;
+        }
+
+    std::unordered_map<uint32_t, std::vector<const TileComponent*>> byPart;
+    bool gathered = false;
+    for (ShapePart& part : parts) {
         auto cached = covers.find(part.id);
-        if (cached != covers.end() && cached->second.holeIds == holeIds) {
-            part.cover = cached->second.cover;
+        if (cached != covers.end() && !stale.count(part.id)) {
+            part.cover = cached->second;
             continue;
         }
-        holeRings.clear();
-        for (size_t h : part.holes) holeRings.push_back(outlines[h].simple);
-        auto cover =
-            std::make_shared<const ConvexCover>(DecomposeWithHoles(outlines[part.outer].simple, holeRings));
-        covers[part.id] = {std::move(holeIds), cover};
+        if (!gathered) {
+            for (const auto& [key, components] : tiles)
+                for (const TileComponent& c : components)
+                    if (c.part) byPart[c.part].push_back(&c);
+            gathered = true;
+        }
+        // In a fixed order, so the same pixels always give the same cover.
+        std::vector<const TileComponent*>& mine = byPart[part.id];
+        std::sort(mine.begin(), mine.end(), [](const TileComponent* a, const TileComponent* b) {
+            return std::pair(a->seedY, a->seedX) < std::pair(b->seedY, b->seedX);
+        });
+        ConvexCover joined;
+        for (const TileComponent* c : mine) joined.insert(joined.end(), c->pieces.begin(), c->pieces.end());
+        auto cover = std::make_shared<const ConvexCover>(std::move(joined));
+        covers[part.id] = cover;
         part.cover = std::move(cover);
         ++update.partsDecomposed;
     }
     for (auto it = covers.begin(); it != covers.end();)
         it = index.count(it->first) ? std::next(it) : covers.erase(it);
+    for (auto it = tiles.begin(); it != tiles.end();)
+        it = it->second.empty() ? tiles.erase(it) : std::next(it);
     return update;
 }
 
@@ -357,13 +471,24 @@ SpriteShape SpriteShape::ExtractPart(size_t part, PixelBox& crop) {
     out.outlines = std::move(moved);
     out.nextId = nextId;
     out.traced = true;
-    if (auto it = covers.find(id); it != covers.end()) {
-        ConvexCover shifted = *it->second.cover;
-        for (auto& piece : shifted)
-            for (Vec2& p : piece) p -= shift;
-        out.covers[id] = {it->second.holeIds, std::make_shared<const ConvexCover>(std::move(shifted))};
-        covers.erase(it);
-    }
+    // Its tiles' pieces go along on the same grid, so none is decomposed again.
+    out.tileOriginX = tileOriginX - crop.x0;
+    out.tileOriginY = tileOriginY - crop.y0;
+    for (auto& [key, components] : tiles)
+        for (auto it = components.begin(); it != components.end();) {
+            if (it->part != id) {
+                ++it;
+                continue;
+            }
+            TileComponent c = std::move(*it);
+            it = components.erase(it);
+            c.seedX -= crop.x0;
+            c.seedY -= crop.y0;
+            for (auto& piece : c.pieces)
+                for (Vec2& p : piece) p -= shift;
+            out.tiles[key].push_back(std::move(c));
+        }
+    covers.erase(id);
     out.BuildParts();
     BuildParts();
     return out;
@@ -380,7 +505,10 @@ PixelBox SpriteShape::ErasePart(size_t part) {
         [&](int y, int x0, int x1, const uint8_t*) {
             box = box.Union({x0, y, x1, y + 1});
         });
-    covers.erase(parts[part].id);
+    const uint32_t id = parts[part].id;
+    covers.erase(id);
+    for (auto& [key, components] : tiles)
+        std::erase_if(components, [&](const TileComponent& c) { return c.part == id; });
     RemoveOutlinesOf(part, nullptr);
     BuildParts();
     return box;
