@@ -205,6 +205,67 @@ TEST(IncrementalTracing, TracesOnlyWhatACutReachesAndAgreesWithAFullTrace) {
     EXPECT_NEAR(shape.Area(), fresh.Area(), 1e-6);
 }
 
+// Without simplification each part's cover is exact, so its area tells
+// whether every tile's pieces went to the right part.
+void ExpectCoversMatchParts(const SpriteShape& shape, const char* when) {
+    for (const ShapePart& part : shape.Parts()) {
+        double a = 0;
+        for (const auto& piece : *part.cover) a += RingArea(piece);
+        EXPECT_NEAR(a, part.area, 1e-3 * std::max(1.0, part.area)) << when << ": part " << part.id;
+    }
+}
+
+TEST(IncrementalTracing, CutsAcrossTilesDecomposeOnlyTheirTilesAndSplitTheCovers) {
+    // Three tiles wide: a part crosses tiles, and a cut line through all of
+    // them splits it into pieces whose tiles were not all decomposed again.
+    const int side = 3 * kCoverTileSide;
+    SpriteShape shape(AlphaBitmap(side, side, 255), {128, 0.0f});
+    shape.Update();
+    ExpectCoversMatchParts(shape, "whole");
+    Random rng(11);
+    for (int i = 0; i < 30; ++i) {
+        const int x = rng.Range(0, side - 12), y = rng.Range(0, side - 12);
+        shape.EditBitmap().Fill({x, y, x + 10, y + 10}, 0);
+        shape.MarkChanged({x, y, x + 10, y + 10});
+        EXPECT_LE(shape.Update().tilesDecomposed, 4u) << "a 10 px cut reaches at most four tiles";
+    }
+    ExpectCoversMatchParts(shape, "holes");
+    // A ring of cuts around the middle tile frees it with its holes; then a
+    // line through the bottom row of tiles cuts a strip off.
+    const int t = kCoverTileSide;
+    for (const PixelBox& cut :
+         {PixelBox{t - 2, t - 2, 2 * t + 2, t}, PixelBox{t - 2, 2 * t, 2 * t + 2, 2 * t + 2},
+          PixelBox{t - 2, t, t, 2 * t}, PixelBox{2 * t, t, 2 * t + 2, 2 * t}}) {
+        shape.EditBitmap().Fill(cut, 0);
+        shape.MarkChanged(cut);
+        shape.Update();
+    }
+    const size_t afterRing = shape.Parts().size();
+    EXPECT_GE(afterRing, 2u);
+    ExpectCoversMatchParts(shape, "ring cut");
+    shape.EditBitmap().Fill({0, t / 2, side, t / 2 + 3}, 0);
+    shape.MarkChanged({0, t / 2, side, t / 2 + 3});
+    shape.Update();
+    EXPECT_GT(shape.Parts().size(), afterRing);
+    ExpectCoversMatchParts(shape, "strip cut");
+    SpriteShape fresh(shape.Bitmap(), {128, 0.0f});
+    fresh.Update();
+    EXPECT_NEAR(CoverArea(shape), CoverArea(fresh), 1e-3 * CoverArea(fresh));
+
+    // A piece taken out keeps its tiles and stays exact after cuts of its own.
+    PixelBox crop;
+    size_t biggest = 0;
+    for (size_t i = 0; i < shape.Parts().size(); ++i)
+        if (shape.Parts()[i].area > shape.Parts()[biggest].area) biggest = i;
+    SpriteShape piece = shape.ExtractPart(biggest, crop);
+    ExpectCoversMatchParts(piece, "extracted");
+    piece.EditBitmap().Fill({0, 0, piece.Bitmap().Width(), 40}, 0);
+    piece.MarkChanged({0, 0, piece.Bitmap().Width(), 40});
+    piece.Update();
+    ExpectCoversMatchParts(piece, "extracted and cut");
+    ExpectCoversMatchParts(shape, "after the extraction");
+}
+
 TEST(IncrementalTracing, ACutRingFreesAnIslandTogetherWithItsHoles) {
     // A disc with a hole in the middle of a square; cutting the annulus
     // around the disc leaves the square's outline untouched, yet the hole
