@@ -142,6 +142,20 @@ void SpriteShape::AssignParents(const std::vector<size_t>& freshIndices) {
     }
 }
 
+SpriteShape SpriteShape::CopyTraced() const {
+    SpriteShape out(bitmap, settings);
+    out.traced = traced;
+    out.pending = pending;
+    out.outlines = outlines;
+    out.parts = parts;
+    out.covers = covers;
+    out.tiles = tiles;
+    out.tileOriginX = tileOriginX;
+    out.tileOriginY = tileOriginY;
+    out.nextId = nextId;
+    return out;
+}
+
 int SpriteShape::TileOf(int pixel, int origin) const {
     const int d = pixel - origin;
     return d >= 0 ? d / kCoverTileSide : -((-d + kCoverTileSide - 1) / kCoverTileSide);

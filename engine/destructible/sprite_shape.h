@@ -72,6 +72,9 @@ class SpriteShape {
     ShapeUpdate Update();
     // Forgets what was traced and does everything again.
     ShapeUpdate RebuildAll();
+    // Bitmap, outlines, parts and covers, without the working memory of
+    // tracing: a shape to cut that need not be traced again.
+    SpriteShape CopyTraced() const;
 
     size_t OutlineCount() const { return outlines.size(); }
     const Outline& OutlineAt(size_t i) const { return outlines[i].outline; }
