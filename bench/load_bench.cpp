@@ -16,14 +16,24 @@
 //                           main-thread CPU. Reports the costliest map. Aim:
 //                           under 30 ms. Its baseline is the warm load of the
 //                           same map in the same game, right after.
+//   BM_PlayThroughFrames    a game started with drawing on plays every map
+//                           of the level list in turn, through its recorded
+//                           winning strokes, until its win popup has shown
+//                           for a second. Every frame after the loading
+//                           screen is timed: the slowest in main-thread CPU
+//                           (and where it was), against the median frame.
+//                           Aim: none over 16 ms.
 #include <benchmark/benchmark.h>
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "app/boot.h"
 #include "app/game.h"
+#include "app/solution_player.h"
+#include "app/stroke_player.h"
 #include "app/tool_game.h"
 #include "bench_timing.h"
 #include "engine/content/content_root.h"
@@ -31,7 +41,10 @@
 #include "engine/core/template.h"
 #include "engine/core/world.h"
 #include "engine/log/log.h"
+#include "level/map.h"
 #include "level/map_controller.h"
+#include "level/recorded_stroke.h"
+#include "progress/pref_manager.h"
 
 namespace {
 
@@ -59,7 +72,8 @@ struct Started {
     std::unique_ptr<Game> game;
     std::string problem;
 
-    explicit Started(bool drawing) {
+    // `frame`, when given, runs each frame from the first of the game scene on.
+    explicit Started(bool drawing, const std::function<void(engine::World&)>& frame = {}) {
         game = Game::Create({.dataDir = folder.Path(),
                              .contentRoot = engine::ContentRoot(),
                              .simulatedClock = true,
@@ -72,10 +86,17 @@ struct Started {
             return;
         }
         engine::World& w = game->world();
-        if (!rubout::app::RunFramesUntil(w, rubout::app::ToolGame::kBootLimit, [&] {
-                return w.ActiveScene() == rubout::app::kGameScene && rubout::app::LevelPlaying();
-            }))
-            problem = "the game did not reach its first level";
+        const double start = w.clock().FrameTime();
+        while (!(w.ActiveScene() == rubout::app::kGameScene && rubout::app::LevelPlaying())) {
+            if (w.clock().FrameTime() - start > rubout::app::ToolGame::kBootLimit) {
+                problem = "the game did not reach its first level";
+                return;
+            }
+            if (frame && w.ActiveScene() == rubout::app::kGameScene)
+                frame(w);
+            else
+                w.Frame();
+        }
     }
 };
 
@@ -107,7 +128,8 @@ void BM_LoadEveryMapWarm(benchmark::State& state) {
     for (auto _ : state) {
         worst = {};
         for (const MapEntry& m : maps) {
-            if (!rubout::app::PickMap(world, m.number)) return state.SkipWithError(("cannot load " + m.name).c_str());
+            if (!rubout::app::PickMap(world, m.number))
+                return state.SkipWithError(("cannot load " + m.name).c_str());
             world.Frame();
             bench::Samples loads, clones;
             for (int i = 0; i < kLoads; ++i) {
@@ -132,7 +154,8 @@ void BM_LoadEveryMapWarm(benchmark::State& state) {
     state.counters["load_cpu_ms"] = worst.load.CpuMs();
     state.counters["clone_ms"] = worst.baseline.WallMs();
     state.counters["clone_cpu_ms"] = worst.baseline.CpuMs();
-    state.counters["load_per_clone_cpu"] = worst.baseline.CpuMs() > 0 ? worst.load.CpuMs() / worst.baseline.CpuMs() : 0;
+    state.counters["load_per_clone_cpu"] =
+        worst.baseline.CpuMs() > 0 ? worst.load.CpuMs() / worst.baseline.CpuMs() : 0;
     state.counters["maps"] = static_cast<double>(maps.size());
 }
 BENCHMARK(BM_LoadEveryMapWarm)->Unit(benchmark::kMillisecond)->Iterations(1);
@@ -172,15 +195,88 @@ void BM_FirstLoadOfEveryMap(benchmark::State& state) {
             worst.Offer(m.name, first, warm);
         }
     }
-    if (!drawing) state.SetLabel("no offscreen GL context: no textures were made");
-    else state.SetLabel(worst.name);
+    if (!drawing)
+        state.SetLabel("no offscreen GL context: no textures were made");
+    else
+        state.SetLabel(worst.name);
     state.counters["first_ms"] = worst.load.WallMs();
     state.counters["first_cpu_ms"] = worst.load.CpuMs();
     state.counters["again_ms"] = worst.baseline.WallMs();
     state.counters["again_cpu_ms"] = worst.baseline.CpuMs();
-    state.counters["first_per_again_cpu"] = worst.baseline.CpuMs() > 0 ? worst.load.CpuMs() / worst.baseline.CpuMs() : 0;
+    state.counters["first_per_again_cpu"] =
+        worst.baseline.CpuMs() > 0 ? worst.load.CpuMs() / worst.baseline.CpuMs() : 0;
 }
 BENCHMARK(BM_FirstLoadOfEveryMap)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+void BM_PlayThroughFrames(benchmark::State& state) {
+    Quiet quiet;
+    constexpr double kFrameBudgetMs = 16;
+    bench::Samples frames;
+    std::string slowestAt;
+    double slowest = -1;
+    size_t over = 0;
+    bool drawing = true;
+    for (auto _ : state) {
+        engine::World* current = nullptr;
+        auto timed = [&](const std::string& where) {
+            const bench::Stopwatch watch;
+            current->Frame();
+            const bench::Span span = watch.Elapsed();
+            frames.Add(span);
+            if (span.cpu * 1e3 > kFrameBudgetMs) ++over;
+            if (span.cpu > slowest) {
+                slowest = span.cpu;
+                slowestAt = where;
+            }
+        };
+        // From the first frame of the game scene: what follows the loading screen.
+        Started s(true, [&](engine::World& w) {
+            current = &w;
+            timed("game scene start");
+        });
+        if (!s.problem.empty()) return state.SkipWithError(s.problem.c_str());
+        drawing = s.game->renderer() != nullptr;
+        engine::World& world = s.game->world();
+        current = &world;
+        for (const MapEntry& m : EveryMap()) {
+            // The load itself is a frame the player sees too.
+            world.Post([&] {
+                PrefManager::pref->SetCurrentLevel(m.number);
+                PrefManager::pref->SetCurrentMap(m.number);
+                MapController::map->isShowNoti = true;
+                MapController::map->LoadMap(false, 0, false, false, true);
+            });
+            timed(m.name + " load");
+            if (!rubout::app::LevelPlaying()) return state.SkipWithError(("cannot load " + m.name).c_str());
+            std::vector<rubout::app::FingerStep> steps;
+            for (const RecordedStroke* stroke : StrokesFor(rubout::app::CurrentMap()->Pop(), "win"))
+                steps.push_back(rubout::app::FingerStepOf(*stroke));
+            rubout::app::StrokePlayer player(world, rubout::app::TapStoryAnswer);
+            player.Play(std::move(steps));
+            const double start = world.clock().FrameTime();
+            double wonAt = -1;
+            for (int frame = 0; world.clock().FrameTime() - start < rubout::app::SolutionPlayer::kPlayLimit;
+                 ++frame) {
+                player.Tick();
+                const bool won = rubout::app::WinPopupShowing();
+                if (won && wonAt < 0) wonAt = world.clock().FrameTime();
+                if (won && world.clock().FrameTime() - wonAt >= rubout::app::SolutionPlayer::kAfterWin) break;
+                timed(m.name + (won ? " win popup" : " play") + " frame " + std::to_string(frame));
+            }
+            if (wonAt < 0) return state.SkipWithError((m.name + " was not won").c_str());
+        }
+    }
+    if (!drawing)
+        state.SetLabel("no offscreen GL context: nothing was drawn");
+    else
+        state.SetLabel(slowestAt);
+    state.counters["slowest_frame_cpu_ms"] = slowest * 1e3;
+    state.counters["median_frame_cpu_ms"] = frames.CpuMs();
+    state.counters["slowest_frame_ms"] = bench::MaxMs(frames.wall);
+    state.counters["frames"] = static_cast<double>(frames.cpu.size());
+    state.counters["frames_over_16ms_cpu"] = static_cast<double>(over);
+}
+BENCHMARK(BM_PlayThroughFrames)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 }  // namespace
 
