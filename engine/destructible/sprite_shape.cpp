@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <unordered_set>
 
-#include "engine/destructible/convex_decomposition.h"
+#include "engine/geometry/convex_decomposition.h"
 #include "engine/destructible/outline_simplify.h"
 
 namespace engine {

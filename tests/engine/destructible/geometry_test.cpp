@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "engine/core/random.h"
-#include "engine/destructible/convex_decomposition.h"
+#include "engine/geometry/convex_decomposition.h"
 #include "engine/destructible/outline_simplify.h"
 #include "engine/destructible/sprite_shape.h"
 
