@@ -36,6 +36,10 @@ uint32_t Upload(const GlApi& gl, const Image& image, bool mipmaps) {
 
 }  // namespace
 
+// Bytes of textures drawn on the worker that one frame uploads at most
+// (always one, however big): uploads cost the main thread too.
+constexpr size_t kUploadBudget = size_t{4} << 20;
+
 // Draws sprites into pixels on threads of its own. Each job carries a copy of
 // its sprite, so nothing it reads changes under it.
 class TextureCache::Worker {
@@ -380,31 +384,39 @@ void TextureCache::TakeFinished(uint64_t frame) {
     } else {
         worker->Take(done, nullptr);
     }
-    std::vector<Worker::Done> early;
-    for (Worker::Done& d : done) {
-        auto at = std::find_if(pending.begin(), pending.end(), [&](const Pending& p) {
-            return p.spriteId == d.spriteId && p.side == d.side;
+    // In the order asked for, so the same frames upload the same textures;
+    // past a budget a frame leaves the rest to the next (what is kept for
+    // the run comes from the loading screen, and goes up at once).
+    size_t uploaded = 0;
+    for (size_t i = 0; i < pending.size();) {
+        const Pending p = pending[i];
+        auto d = std::find_if(done.begin(), done.end(), [&](const Worker::Done& r) {
+            return r.spriteId == p.spriteId && r.side == p.side;
         });
-        if (at == pending.end()) continue;
-        if (handOver == HandOver::NextFrame && at->askedAt >= frame) {
-            early.push_back(std::move(d));  // its frame comes
+        const bool due = d != done.end() && (handOver == HandOver::WhenReady || p.askedAt < frame);
+        const bool overBudget =
+            !p.keep && uploaded > 0 && uploaded + (due ? d->image.rgba.size() : 0) > kUploadBudget;
+        if (!due || overBudget) {
+            ++i;
             continue;
         }
-        const bool keep = at->keep;
-        pending.erase(at);
-        Rasters& rasters = bySprite[d.spriteId];
-        if (!d.error.empty()) {
-            if (!rasters.failed) log::Error("sprite {}: cannot be drawn: {}", d.path, d.error);
+        pending.erase(pending.begin() + static_cast<std::ptrdiff_t>(i));
+        Worker::Done result = std::move(*d);
+        done.erase(d);
+        Rasters& rasters = bySprite[result.spriteId];
+        if (!result.error.empty()) {
+            if (!rasters.failed) log::Error("sprite {}: cannot be drawn: {}", result.path, result.error);
             rasters.failed = rasters.entries.empty();
             continue;
         }
+        if (!p.keep) uploaded += result.image.rgba.size();
         Sprite kind;
-        kind.format = d.format;
-        Entry* e = Insert(kind, rasters, d.image, d.side);
+        kind.format = result.format;
+        Entry* e = Insert(kind, rasters, result.image, result.side);
         e->lastUsed = frame;
-        e->kept = keep;
+        e->kept = p.keep;
     }
-    worker->PutBack(early);
+    worker->PutBack(done);
 }
 
 }  // namespace engine
