@@ -7,3 +7,10 @@ extern "C" const char* __lsan_default_suppressions() {
            "leak:libGLX_mesa.so\n"
            "leak:swrast_dri.so\n";
 }
+
+// The leak checker follows the dynamic TLS blocks of loaded libraries by
+// watching __tls_get_addr; with this glibc it can record a block from a
+// nonsense address (the GL driver's JIT asks for TLS in ways it misreads),
+// and its scan at exit then crashes instead of reporting. Blocks it does not
+// follow are only the loaded libraries' own, whose leaks are theirs above.
+extern "C" const char* __asan_default_options() { return "intercept_tls_get_addr=0"; }
