@@ -198,6 +198,9 @@ MapKind KindOf(const Map& map, const MapController& controller) {
 std::vector<StrokeGroup> RequiredOf(const MapKind& kind) {
     std::vector<StrokeGroup> required{{"", "win"}};
     if (kind.losable) required.push_back({"", "lose"});
+    // Every erase map, drawn or physical, must be winnable another way too;
+    // a story step is answered with a button, so it has no other path.
+    if (!kind.story) required.push_back({kCheckSecond, "win"});
     if (kind.drawn) {
         required.push_back({kCheckDab, ""});
         required.push_back({kCheckScribble, ""});
@@ -365,7 +368,8 @@ int VerifyLevels(const VerifyOptions& options, std::ostream& out, std::ostream& 
                 continue;
             }
             std::string what = LabelOf(group);
-            if (group.check.empty() && group.outcome == "win" && seen.goalSensors)
+            if ((group.check.empty() || group.check == kCheckSecond) && group.outcome == "win" &&
+                seen.goalSensors)
                 what += " through the goal";
             proved.push_back(std::move(what));
         }
