@@ -185,6 +185,10 @@ ParsedOptions ParseOptions(int argc, const char* const* argv, std::ostream& out,
                  "The device reports no network (a script step can bring it back)")
         ->disable_flag_override();
 
+    cli.add_flag("--show-grid", options.showGrid,
+                 "Draw the check cells and patterns over the play area (G switches it in the window)")
+        ->disable_flag_override();
+
     // Flags of the main command still work after a tool's name.
     cli.fallthrough();
     // Unknown flags and stray words are gathered rather than thrown, so the

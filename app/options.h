@@ -38,6 +38,8 @@ struct Options {
     bool playSolution = false;
     // The device reports no network from the start.
     bool offline = false;
+    // Draw the check cells and patterns over the play area from the start.
+    bool showGrid = false;
     // verify-levels: fail the run when the peak memory passes this many megabytes.
     std::optional<uint64_t> maxMemoryMb;
     // verify-levels: only these level-list names (all when empty).

@@ -11,6 +11,7 @@
 #include "app/data_dir.h"
 #include "app/exit_codes.h"
 #include "app/game.h"
+#include "app/grid_overlay.h"
 #include "app/headless_runner.h"
 #include "app/level_start.h"
 #include "app/level_verifier.h"
@@ -170,6 +171,11 @@ int RunParsed(const Options& options, StopSignals& stop) {
     }
     SolutionPlayer* solution =
         options.playSolution ? &game->world().AddSubsystem<SolutionPlayer>(game->world()) : nullptr;
+    GridSwitch& grid = game->world().AddSubsystem<GridSwitch>(options.showGrid);
+    if (engine::Renderer* renderer = game->renderer())
+        renderer->onKey = [&grid](char key) {
+            if (key == 'g') grid.Toggle();
+        };
 
     return options.headless ? RunHeadless(*game, options, std::move(script), stop, solution)
                             : RunInWindow(*game, options, stop);

@@ -188,7 +188,7 @@ TEST(Options, HelpListsTheFlagsAndExitsZero) {
     EXPECT_FALSE(p.result.options);
     EXPECT_EQ(p.result.exitCode, 0);
     for (const char* flag : {"--headless", "--data-dir", "--seed", "--script", "--frames", "--level",
-                             "--play-solution", "verify-levels", "validate"})
+                             "--play-solution", "--show-grid", "verify-levels", "validate"})
         EXPECT_NE(p.out.find(flag), std::string::npos) << flag;
     EXPECT_TRUE(p.err.empty());
 }

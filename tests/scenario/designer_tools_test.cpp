@@ -1,0 +1,116 @@
+// The level designer's tools played through the whole program: the grid
+// overlay in screenshots and in the log.
+#include <gtest/gtest.h>
+
+#include <nlohmann/json.hpp>
+
+#include "tests/app/test_folders.h"
+#include "tests/scenario/scenario_support.h"
+
+namespace rubout::scenario {
+namespace {
+
+using test::CopyContent;
+using test::ReadFile;
+using test::WriteFile;
+
+// Level 1's grid at the reference screen: cell (column, row) has its
+// middle at (120 + 120 column, 380 + 120 row).
+Point Cell(int column, int row) { return {120.0 + 120 * column, 380.0 + 120 * row}; }
+
+int Greenness(engine::Rgba8 c) { return c.g - c.r; }
+int Amberness(engine::Rgba8 c) { return (c.r + c.g) / 2 - c.b; }
+int Blueness(engine::Rgba8 c) { return c.b - c.g; }
+int Brightness(engine::Rgba8 c) { return c.r + c.g + c.b; }
+
+TEST(GridOverlay, ColoursTheMapsCellsAndTheCellsTheStrokeMarks) {
+    TempDir temp;
+    // A no-mask fence on level 1, in cell (5, 8).
+    fs::path content = CopyContent(temp.Path());
+    const fs::path level = content / "levels" / "Level 0001.json";
+    auto document = nlohmann::ordered_json::parse(ReadFile(level));
+    document["objects"][0]["children"].push_back(
+        {{"name", "Fence"},
+         {"layer", 9},
+         {"position", {1.8, -4.2}},
+         {"components",
+          {{{"type", "BoxCollider2D"}, {"fields", {{"size", {1.0, 1.0}}, {"isTrigger", true}}}}}}});
+    WriteFile(level, document.dump(1));
+
+    Script script;
+    script.Screenshot(kPlaying + 0.2, temp.Path() / "still.png");
+    // A stroke held over cells (1, 1) and (2, 1), where the picture asks nothing.
+    const double held = script.Stroke(kPlaying + 0.5, {Cell(1, 1), Cell(2, 1)}, 0.4, false);
+    script.Screenshot(held + 0.1, temp.Path() / "held.png");
+    script.Quit(held + 0.2);
+    const std::map<std::string, std::string> env{{"RUBOUT_CONTENT", content.string()}};
+    GameRun plain = RunGame(temp.Path() / "plain", {"--level", "1", "--size", "540x960"}, &script, env);
+    ASSERT_TRUE(plain.Ok()) << plain.Describe();
+    const engine::Image without = ReadScreenshot(temp.Path() / "still.png");
+    const engine::Image heldWithout = ReadScreenshot(temp.Path() / "held.png");
+    GameRun grid =
+        RunGame(temp.Path() / "grid", {"--level", "1", "--size", "540x960", "--show-grid"}, &script, env);
+    ASSERT_TRUE(grid.Ok()) << grid.Describe();
+    const engine::Image with = ReadScreenshot(temp.Path() / "still.png");
+    const engine::Image heldWith = ReadScreenshot(temp.Path() / "held.png");
+
+    struct Case {
+        const char* what;
+        Point at;
+        int (*measure)(engine::Rgba8);
+    };
+    const Case cases[] = {
+        {"a cell of the cloud, to rub out, turns green", Cell(3, 3), Greenness},
+        {"a cell of the house, to keep, turns amber", Cell(1, 7), Amberness},
+        {"the fence's cell shows no-mask dots", {710, 1330}, Blueness},
+    };
+    for (const Case& c : cases)
+        EXPECT_GT(c.measure(PixelAt(with, c.at)), c.measure(PixelAt(without, c.at)) + 15)
+            << c.what << ": " << ColourText(PixelAt(without, c.at)) << " -> "
+            << ColourText(PixelAt(with, c.at));
+    // The stroke's cells light up; they look as before without the grid.
+    // (Read clear of the finger, where the eraser shows.)
+    for (Point cell : {Cell(1, 1), Cell(2, 1)}) {
+        cell = {cell.x - 40, cell.y + 45};
+        EXPECT_GT(Brightness(PixelAt(heldWith, cell)), Brightness(PixelAt(with, cell)) + 20)
+            << ColourText(PixelAt(with, cell)) << " -> " << ColourText(PixelAt(heldWith, cell));
+        EXPECT_TRUE(SameColour(PixelAt(heldWithout, cell), PixelAt(without, cell), 8));
+    }
+}
+
+TEST(GridOverlay, NamesThePatternEachReleaseMatched) {
+    struct Case {
+        int level;  // level = map for these
+        const char* outcome;
+        const char* logged;
+        bool announced = false;  // a new chapter is announced over it first
+    };
+    const Case cases[] = {
+        {1, "win", "grid: map 1 released over"},
+        {1, "win", "the win pattern held"},
+        {1, "undone", "neither pattern held: taken back"},
+        {2, "lose", "the lose pattern held"},
+        {9, "restart", "the activation pattern was broken: restart", true},
+        {9, "win", "the activation pattern let it through", true},
+    };
+    for (const Case& c : cases) {
+        TempDir temp;
+        Script script;
+        double at = kPlaying;
+        if (c.announced) {
+            script.Tap(at, "Canvas/NotiChapter/Panel/Close");
+            at += 0.5;
+        }
+        for (const RecordedFinger& finger : RecordedStrokes(c.level, c.outcome))
+            at = script.Stroke(at, finger) + 0.3;
+        script.Quit(at + 0.5);
+        GameRun run =
+            RunGame(temp.Path() / "d", {"--level", std::to_string(c.level), "--show-grid"}, &script);
+        ASSERT_TRUE(run.Ok()) << run.Describe();
+        const std::string log = ReadFile(run.data / "log.txt");
+        EXPECT_NE(log.find(c.logged), std::string::npos) << c.level << " " << c.outcome << ": " << c.logged;
+    }
+}
+
+}  // namespace
+}  // namespace rubout::scenario
