@@ -1,5 +1,6 @@
 // The level designer's tools played through the whole program: the grid
-// overlay in screenshots and in the log.
+// overlay in screenshots and in the log, and `rubout record` saving what a
+// script draws into a copy of the content, confirmed by a replay.
 #include <gtest/gtest.h>
 
 #include <nlohmann/json.hpp>
@@ -22,6 +23,18 @@ int Greenness(engine::Rgba8 c) { return c.g - c.r; }
 int Amberness(engine::Rgba8 c) { return (c.r + c.g) / 2 - c.b; }
 int Blueness(engine::Rgba8 c) { return c.b - c.g; }
 int Brightness(engine::Rgba8 c) { return c.r + c.g + c.b; }
+
+// Back and forth over a box, `spacing` apart, as a finger rubs.
+std::vector<Point> Zigzag(double left, double right, double top, double bottom, double spacing) {
+    std::vector<Point> points;
+    bool down = true;
+    for (double x = left; x <= right + 0.01; x += spacing) {
+        points.push_back({x, down ? top : bottom});
+        points.push_back({x, down ? bottom : top});
+        down = !down;
+    }
+    return points;
+}
 
 TEST(GridOverlay, ColoursTheMapsCellsAndTheCellsTheStrokeMarks) {
     TempDir temp;
@@ -110,6 +123,98 @@ TEST(GridOverlay, NamesThePatternEachReleaseMatched) {
         const std::string log = ReadFile(run.data / "log.txt");
         EXPECT_NE(log.find(c.logged), std::string::npos) << c.level << " " << c.outcome << ": " << c.logged;
     }
+}
+
+// The map file's document with the children named `name` left out.
+nlohmann::ordered_json Without(nlohmann::ordered_json document, const std::string& name) {
+    auto& children = document["objects"][0]["children"];
+    for (auto it = children.begin(); it != children.end();)
+        it = it->value("name", "") == name ? children.erase(it) : std::next(it);
+    return document;
+}
+
+// The fields of the only child named `name`; fails the test when there is not exactly one.
+nlohmann::ordered_json StrokeFields(const nlohmann::ordered_json& document, const std::string& name) {
+    nlohmann::ordered_json found;
+    int count = 0;
+    for (const auto& child : document["objects"][0]["children"])
+        if (child.value("name", "") == name) {
+            found = child["components"][0]["fields"];
+            ++count;
+        }
+    EXPECT_EQ(count, 1) << name;
+    return found;
+}
+
+TEST(Record, ASecondPathIsSavedAfterItsReplayWinsAndTheRestOfTheMapStays) {
+    TempDir temp;
+    fs::path content = CopyContent(temp.Path());
+    const fs::path level = content / "levels" / "Level 0001.json";
+    const std::string before = ReadFile(level);
+
+    Script script;
+    // Up and down over the cloud, where the map's own second path goes across.
+    const double up = script.Stroke(kPlaying, Zigzag(300, 780, 450, 830, 60), 2.0);
+    script.Quit(up + 1);
+    GameRun run = RunGame(temp.Path() / "d", {"record", "--level", "1", "--kind", "second"}, &script,
+                          {{"RUBOUT_CONTENT", content.string()}});
+    ASSERT_TRUE(run.Ok()) << run.Describe();
+    EXPECT_NE(
+        run.result.out.find("record: Level 0001 second: saved 1 stroke as \"Check Second\", replayed: win"),
+        std::string::npos)
+        << run.result.out;
+
+    const auto saved = nlohmann::ordered_json::parse(ReadFile(level));
+    const auto fields = StrokeFields(saved, "Check Second");
+    EXPECT_EQ(fields.value("check", ""), "second");
+    EXPECT_EQ(fields.value("outcome", ""), "win");
+    EXPECT_GT(fields["points"].size(), 10u) << "the stroke as the finger went, not only its ends";
+    EXPECT_NEAR(fields.value("seconds", 0.0), 2.0, 0.1);
+    // Only the second path changed, and the file keeps the content's layout.
+    EXPECT_EQ(Without(saved, "Check Second"), Without(nlohmann::ordered_json::parse(before), "Check Second"));
+    EXPECT_EQ(ReadFile(level), saved.dump(1, ' ', true) + "\n");
+    for (const auto& entry : fs::directory_iterator(level.parent_path()))
+        EXPECT_FALSE(entry.path().filename().string().starts_with(".")) << "left behind: " << entry.path();
+
+    test::ChildResult verify =
+        test::RunChild(RUBOUT_EXE, {"verify-levels", "--only", "Level 0001"},
+                       {{"RUBOUT_CONTENT", content.string()}}, std::chrono::seconds(120));
+    EXPECT_EQ(verify.exitCode, 0) << verify.out << verify.err;
+}
+
+TEST(Record, ATakeThatDoesNotAnswerAsItsKindLeavesTheMapAsItWas) {
+    TempDir temp;
+    fs::path content = CopyContent(temp.Path());
+    const fs::path level = content / "levels" / "Level 0001.json";
+    const std::string before = ReadFile(level);
+    Script script;
+    // A short rub of the cloud is taken back: no win to save.
+    const double up = script.Stroke(kPlaying, RecordedStrokes(1, "undone").front());
+    script.Quit(up + 1);
+    GameRun run = RunGame(temp.Path() / "d", {"record", "--level", "1"}, &script,
+                          {{"RUBOUT_CONTENT", content.string()}});
+    EXPECT_EQ(run.result.exitCode, 1) << run.Describe();
+    EXPECT_NE(run.result.out.find("record: Level 0001 win: not saved: the replay gave undone"),
+              std::string::npos)
+        << run.result.out;
+    EXPECT_EQ(ReadFile(level), before);
+}
+
+TEST(Record, AScribbleKeepsWhatTheMapAnsweredInPlaceOfTheOldOne) {
+    TempDir temp;
+    fs::path content = CopyContent(temp.Path());
+    const fs::path level = content / "levels" / "Level 0002.json";
+    Script script;
+    // Over the whole play area: it rubs the sun too, which loses map 2.
+    const double up = script.Stroke(kPlaying, Zigzag(80, 1000, 340, 1500, 70), 4.0);
+    script.Quit(up + 1);
+    GameRun run = RunGame(temp.Path() / "d", {"record", "--level", "2", "--kind", "scribble"}, &script,
+                          {{"RUBOUT_CONTENT", content.string()}});
+    ASSERT_TRUE(run.Ok()) << run.Describe();
+    EXPECT_NE(run.result.out.find("replayed: lose"), std::string::npos) << run.result.out;
+    const auto fields = StrokeFields(nlohmann::ordered_json::parse(ReadFile(level)), "Check Scribble");
+    EXPECT_EQ(fields.value("check", ""), "scribble");
+    EXPECT_EQ(fields.value("outcome", ""), "lose");
 }
 
 }  // namespace
