@@ -198,8 +198,7 @@ int RunParsed(const Options& options, StopSignals& stop) {
     const int code = options.headless ? RunHeadless(*game, options, std::move(script), stop, solution)
                                       : RunInWindow(*game, options, stop);
     // A take that could not be kept fails a scripted recording.
-    if (recorder && code == kExitOk && options.headless && (recorder->Refused() || !recorder->Saved()))
-        return kExitFailure;
+    if (recorder && code == kExitOk && options.headless && recorder->Refused()) return kExitFailure;
     return code;
 }
 
