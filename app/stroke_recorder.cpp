@@ -146,7 +146,11 @@ void StrokeRecorder::Tell(engine::World&, const std::string& line) {
 void StrokeRecorder::EndFrame(engine::World& world) {
     const double now = world.clock().FrameTime();
     if (!picked) {
-        if (!LevelPlaying()) return;
+        // The first time, once the game has its level up; after a take at
+        // once, over whatever popup the outcome left.
+        if (!everPicked && !LevelPlaying()) return;
+        if (!MapController::map) return;
+        everPicked = true;
         DismissChapterAnnouncement();
         // The map itself, whatever level the fresh folder started at.
         const int number = settings.mapNumber;

@@ -65,6 +65,7 @@ class StrokeRecorder final : public engine::Subsystem {
     RecorderSettings settings;
     const RecordKind* kind;
     bool picked = false;
+    bool everPicked = false;
     bool drawing = false;
     bool endRequested = false;
     // When the last take was saved or refused; -1 while drawing.

@@ -153,16 +153,19 @@ TEST(Record, ASecondPathIsSavedAfterItsReplayWinsAndTheRestOfTheMapStays) {
     const std::string before = ReadFile(level);
 
     Script script;
-    // Up and down over the cloud, where the map's own second path goes across.
-    const double up = script.Stroke(kPlaying, Zigzag(300, 780, 450, 830, 60), 2.0);
+    // A first take up and down the cloud; once its win has played out and
+    // the map is back, a closer one, which replaces it.
+    const double first = script.Stroke(kPlaying, Zigzag(300, 780, 450, 830, 80), 1.5);
+    const double up = script.Stroke(first + 5, Zigzag(300, 780, 450, 830, 60), 2.0);
     script.Quit(up + 1);
     GameRun run = RunGame(temp.Path() / "d", {"record", "--level", "1", "--kind", "second"}, &script,
                           {{"RUBOUT_CONTENT", content.string()}});
     ASSERT_TRUE(run.Ok()) << run.Describe();
-    EXPECT_NE(
-        run.result.out.find("record: Level 0001 second: saved 1 stroke as \"Check Second\", replayed: win"),
-        std::string::npos)
-        << run.result.out;
+    const std::string saved1 = "record: Level 0001 second: saved 1 stroke as \"Check Second\", replayed: win";
+    const size_t at = run.result.out.find(saved1);
+    EXPECT_NE(at, std::string::npos) << run.result.out;
+    EXPECT_NE(run.result.out.find(saved1, at + 1), std::string::npos) << "the second take too\n"
+                                                                      << run.result.out;
 
     const auto saved = nlohmann::ordered_json::parse(ReadFile(level));
     const auto fields = StrokeFields(saved, "Check Second");
