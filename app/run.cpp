@@ -27,6 +27,7 @@
 #include "engine/log/log.h"
 #include "engine/render/renderer.h"
 #include "engine/ui/selectable.h"
+#include "level/level_list.h"
 #include "platform/services.h"
 
 namespace rubout::app {
@@ -130,6 +131,15 @@ int RunParsed(const Options& options, StopSignals& stop) {
     if (!options.headless && !HasDisplay()) {
         std::cerr << "rubout: no display found; to run without a window use: rubout --headless\n";
         return kExitFailure;
+    }
+    if (options.command == Command::Record) {
+        const std::filesystem::path file =
+            engine::ContentRoot() / "levels" / (LevelTemplateName(*options.level) + ".json");
+        if (std::error_code ec; !std::filesystem::is_regular_file(file, ec)) {
+            std::cerr << "rubout: record: there is no map " << *options.level << " (" << file.string()
+                      << "); tools/level/new_map.py " << *options.level << " starts one\n";
+            return kExitContent;
+        }
     }
     if (auto problem = PrepareDataDir(options.dataDir)) {
         std::cerr << "rubout: " << *problem << '\n';

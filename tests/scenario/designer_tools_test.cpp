@@ -203,6 +203,15 @@ TEST(Record, ATakeThatDoesNotAnswerAsItsKindLeavesTheMapAsItWas) {
     EXPECT_EQ(ReadFile(level), before);
 }
 
+TEST(Record, AMapWithoutAFileIsRefusedBeforeTheGameStarts) {
+    TempDir temp;
+    GameRun run = RunGame(temp.Path() / "d", {"record", "--level", "99"});
+    EXPECT_EQ(run.result.exitCode, 2) << run.Describe();
+    EXPECT_NE(run.result.err.find("record: there is no map 99"), std::string::npos) << run.result.err;
+    EXPECT_NE(run.result.err.find("tools/level/new_map.py 99 starts one"), std::string::npos)
+        << run.result.err;
+}
+
 TEST(Record, AScribbleKeepsWhatTheMapAnsweredInPlaceOfTheOldOne) {
     TempDir temp;
     fs::path content = CopyContent(temp.Path());
