@@ -208,6 +208,14 @@ std::vector<StrokeGroup> RequiredOf(const MapKind& kind) {
     return required;
 }
 
+// Where a group comes in a level's summary: the wins first, then the loss,
+// then whatever else it answers, then the probes.
+int SummaryRank(const StrokeGroup& group) {
+    if (group.check.empty()) return group.outcome == "win" ? 0 : group.outcome == "lose" ? 2 : 3;
+    if (group.check == kCheckSecond) return 1;
+    return group.check == kCheckDab ? 4 : 5;
+}
+
 // Content problems of the recorded groups; empty when they are sound.
 std::vector<std::string> GroupProblems(const StrokeGroup& group, const MapKind& kind) {
     std::vector<std::string> problems;
@@ -316,7 +324,8 @@ int VerifyLevels(const VerifyOptions& options, std::ostream& out, std::ostream& 
         // kind of map it is.
         std::vector<StrokeGroup> groups{{"", "win"}};
         MapKind kind;
-        std::vector<std::string> proved, missing;
+        std::vector<std::pair<int, std::string>> proved;
+        std::vector<std::string> missing;
         size_t failed = 0;
         for (size_t i = 0; i < groups.size(); ++i) {
             const StrokeGroup group = groups[i];
@@ -371,7 +380,7 @@ int VerifyLevels(const VerifyOptions& options, std::ostream& out, std::ostream& 
             if ((group.check.empty() || group.check == kCheckSecond) && group.outcome == "win" &&
                 seen.goalSensors)
                 what += " through the goal";
-            proved.push_back(std::move(what));
+            proved.emplace_back(SummaryRank(group), std::move(what));
         }
         for (const std::string& label : missing) {
             ++tally.checks;
@@ -380,7 +389,9 @@ int VerifyLevels(const VerifyOptions& options, std::ostream& out, std::ostream& 
             out << entry.name << ' ' << label << ": expected a recorded stroke, got none\n";
         }
         std::string summary;
-        for (const std::string& p : proved) summary += (summary.empty() ? "" : ", ") + p;
+        std::stable_sort(proved.begin(), proved.end(),
+                         [](const auto& a, const auto& b) { return a.first < b.first; });
+        for (const auto& [rank, p] : proved) summary += (summary.empty() ? "" : ", ") + p;
         out << entry.name << ": " << (failed ? "not proved" : "proved") << ' '
             << (summary.empty() ? std::string("nothing") : summary);
         if (failed) out << fmt::format(" ({} check{} failed)", failed, failed == 1 ? "" : "s");
