@@ -203,7 +203,8 @@ int RunParsed(const Options& options, StopSignals& stop) {
     if (recording && !options.headless)
         std::cout << "record: map " << *options.level << ", saving takes as " << recorder->Kind().name
                   << "; keys W win, L lose, S scribble, 2 second, D dab, R ends a take of many strokes, "
-                     "G the grid\n";
+                     "G the grid"
+                  << std::endl;
 
     const int code = options.headless ? RunHeadless(*game, options, std::move(script), stop, solution)
                                       : RunInWindow(*game, options, stop);
