@@ -137,7 +137,6 @@ void GridOverlay::ReadMap(bool keepRelease) {
     kindText = map->gamePlay == GamePlay::Story ? "story step"
                : map->PhysicalMap ? (map->CanDrawMultiply ? "physical, many strokes" : "physical, one stroke")
                                   : "drawn";
-    if (!controller) return;
     for (const engine::Ref<BoxCheck>& box : controller->boxesMap) {
         GridCell cell;
         engine::Vec2 centre, half{0.6f, 0.6f};
