@@ -182,8 +182,9 @@ void SpriteShape::DecomposeTile(const TileKey& key) {
 
     std::vector<size_t> outers;
     std::vector<std::vector<Vec2>> simple(found.size());
+    const LatticePoint corner{2 * box.Width(), 2 * box.Height()};
     for (size_t i = 0; i < found.size(); ++i) {
-        simple[i] = SimplifyOutline(found[i].points, settings.simplifyTolerance);
+        simple[i] = SimplifyOutline(found[i].points, settings.simplifyTolerance, corner);
         if (!found[i].IsHole()) outers.push_back(i);
     }
     // The smallest outline around a hole's own pixels is its group's.
