@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <ostream>
 #include <string>
 
 #include "destructible_fixture.h"
@@ -125,6 +126,8 @@ struct RestingCase {
     const char* name;
     float ballX;  // in tiles from the ground's centre
 };
+
+void PrintTo(const RestingCase& c, std::ostream* os) { *os << c.name; }
 
 class BallOnDug : public DestructibleTest, public ::testing::WithParamInterface<RestingCase> {};
 
