@@ -219,12 +219,15 @@ TEST_P(SteadyFrame, PhysicalMapsAllocateNothingOnceTheirCountdownRuns) {
         Start();
         if (!Ready()) return;
         // The first play grows what the physics keeps for good (Box2D's
-        // blocks, the contact pairs and lists); the replay, started over it
-        // as the replay button would, is the one measured.
+        // blocks, the contact pairs and lists) and runs to its outcome, since
+        // a chain reaction meets most of its contacts late in the countdown;
+        // the replay, started over it as the replay button would, is the one
+        // measured.
         ASSERT_TRUE(played->PlayUntilCountdown(number)) << "its winning strokes start no countdown";
         played->Frames(30);
         ASSERT_TRUE(InCountdown()) << "an outcome came within half a second of the countdown";
-        ASSERT_TRUE(played->PlayUntilCountdown(number));
+        while (InCountdown()) played->Frames(1);
+        ASSERT_TRUE(played->PlayUntilCountdown(number)) << "the map cannot be played again after its outcome";
 
         // Pieces fall, slide and land on each other and on the sensors; the
         // frame that brings the outcome is left out.
