@@ -63,7 +63,7 @@ void Idle(engine::World& world, double seconds) {
 
 TEST(MapsAtRest, NothingOnAPhysicalMapMovesBeforeTheFirstStroke) {
     engine::log::SetStderrEnabled(false);
-    for (int number : {3, 5, 8, 9, 12}) {
+    for (int number : {3, 5, 8, 9, 12, 29, 30, 32, 33, 34, 35, 36, 38, 39}) {
         SCOPED_TRACE(testing::Message() << "map " << number);
         ToolGame run(engine::ContentRoot(), 1);
         ASSERT_TRUE(run.Ready()) << run.problem;

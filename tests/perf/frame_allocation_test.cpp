@@ -218,13 +218,21 @@ TEST_P(SteadyFrame, PhysicalMapsAllocateNothingOnceTheirCountdownRuns) {
         // A level once won cannot simply be picked again, so each map gets a game of its own.
         Start();
         if (!Ready()) return;
-        // The first play grows what the physics keeps for good (Box2D's
-        // blocks, the contact pairs and lists); the replay, started over it
-        // as the replay button would, is the one measured.
+        // The first plays grow what the physics keeps for good (Box2D's
+        // blocks, the contact pairs and lists) and run to their outcome, since
+        // a chain reaction meets most of its contacts late in the countdown.
+        // Two of them: a reloaded map starts over a broad-phase tree the
+        // last one left behind, so its pieces meet in a slightly different
+        // order and may touch one more pair at the peak than the very first
+        // play did. The replay after them, started as the replay button
+        // would, is the one measured.
         ASSERT_TRUE(played->PlayUntilCountdown(number)) << "its winning strokes start no countdown";
         played->Frames(30);
         ASSERT_TRUE(InCountdown()) << "an outcome came within half a second of the countdown";
-        ASSERT_TRUE(played->PlayUntilCountdown(number));
+        for (int warmUp = 0; warmUp < 2; ++warmUp) {
+            while (InCountdown()) played->Frames(1);
+            ASSERT_TRUE(played->PlayUntilCountdown(number)) << "the map cannot be played again after its outcome";
+        }
 
         // Pieces fall, slide and land on each other and on the sensors; the
         // frame that brings the outcome is left out.
