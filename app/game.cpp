@@ -83,6 +83,10 @@ std::unique_ptr<Game> Game::Create(const GameSettings& settings, std::vector<eng
     services.store = game->storePtr.get();
     // Only a player at a window has a browser to send a link to.
     services.openLinksInSystem = !settings.headless;
+    // The window asks the machine; a headless run is a connected device, so
+    // that it repeats on any machine.
+    services.reachability.fromMachine = !settings.headless;
+    if (settings.offline) services.reachability.forced = false;
     world.AddSubsystem<platform::Services>(world, services);
     auto& hub = world.AddSubsystem<ProgressHub>(game->storePtr.get(), settings.contentRoot);
     hub.SetAppVersion(RUBOUT_VERSION);

@@ -43,6 +43,8 @@ struct GameSettings {
     std::string remoteConfig;
     // granted, refused or asked; empty: asked.
     std::string notificationPermission;
+    // The device starts without a network.
+    bool offline = false;
     // A game scene that is not wired is our own fault and fails an
     // assertion; the content tools report it as a problem of the scene file.
     bool assertWiring = true;

@@ -117,7 +117,7 @@ TEST(RuboutProgram, CommandLineMistakesAndHelp) {
         std::string line;
     };
     const Case cases[] = {
-        {{"--headless", "--offline"}, "rubout: unknown flag --offline; rubout --help lists the flags\n"},
+        {{"--headless", "--offline=yes"}, "rubout: --offline: takes no value, got \"--offline=yes\"\n"},
         {{"--headless", "--level", "0"},
          "rubout: --level: expected a whole number from 1 to 1000000, got \"0\"\n"},
         {{"--headless", "--frames", "18446744073709551616"},
