@@ -11,6 +11,7 @@
 
 #include "engine/core/world.h"
 #include "engine/log/log.h"
+#include "platform/reachability.h"
 
 namespace platform {
 namespace {
@@ -171,6 +172,11 @@ std::optional<RemoteConfigService::Outcome> RemoteConfigService::ImmediateOutcom
         o.task = FetchTaskStatus::Completed;
         return o;
     }
+
+    // A device without a network never reaches the server, whatever the
+    // source: the fetch fails as a phone's would, and the connectivity
+    // watch retries it when the network comes back.
+    if (!HaveInternet(world)) return Failure(FetchFailureReason::Error, "the device has no network");
 
     if (options.throttleLimit > 0) {
         const double window = options.throttleWindowSeconds;

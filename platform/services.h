@@ -19,6 +19,7 @@
 #include "platform/clipboard.h"
 #include "platform/cloud_messaging.h"
 #include "platform/dependency_check.h"
+#include "platform/host_activity.h"
 #include "platform/jsonl_file.h"
 #include "platform/link_opener.h"
 #include "platform/notification_service.h"
@@ -81,6 +82,8 @@ class Services final : public engine::Subsystem {
     WorkScheduler& workScheduler() { return workSchedulerService; }
     LinkOpener& links() { return linkOpener; }
     Reachability& reachability() { return reachabilityState; }
+    // Screens of the system the game asks for (the Wi-Fi settings).
+    ActivityHost& activityHost() { return activityHostState; }
     // Null when the app gave none.
     engine::KeyValueStore* store() const { return options.store; }
     // The host activity a work item is scheduled for.
@@ -110,6 +113,7 @@ class Services final : public engine::Subsystem {
     NotificationService notificationService;
     LinkOpener linkOpener;
     Reachability reachabilityState;
+    ActivityHost activityHostState;
 };
 
 }  // namespace platform

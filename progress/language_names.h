@@ -65,6 +65,10 @@ enum class languageNames {
     outGameLongTimeDes,
     stuckHintTitle,
     stuckHintDes,
+    NoInternetTitle,
+    NoInternetDes,
+    NoInternetBtn,
+    RateDes,
 };
 
 // The UI-table key of a value ("Level" for languageNames::Level); "" for a

@@ -5,6 +5,7 @@
 // it is reachable while its popup is hidden.
 #include "engine/core/game_object.h"
 #include "engine/core/ref.h"
+#include "sdk/services/out_from_rate.h"
 #include "ui/control_ui.h"
 
 class RateManager : public ControlUI {
@@ -13,7 +14,7 @@ class RateManager : public ControlUI {
     engine::Ref<engine::GameObject> popup;  // empty: this object
     // The player is leaving the app through the game itself (the store page,
     // a support link), so their return must not be met with an app-open ad.
-    static inline bool OutFromRate = false;
+    static inline bool& OutFromRate = Vexlor::Scripts::OutFromRateFlag::value;
 
     void ShowPopupRate();
     // The player answered or put it off: the prompt goes away.

@@ -39,6 +39,7 @@ UI_KEYS = [
     "Support", "pause", "Special", "SpecialNoti", "reqSpecialChapter", "Continue",
     "Revive", "GetMore", "Reward", "Submit", "LevelNotiTitle", "LevelNotiDes",
     "outGameLongTimeTitle", "outGameLongTimeDes", "stuckHintTitle", "stuckHintDes",
+    "NoInternetTitle", "NoInternetDes", "NoInternetBtn", "RateDes",
 ]
 
 # Reminder texts. The notification code replaces every capital Latin "X" in
