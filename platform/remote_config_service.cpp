@@ -27,6 +27,11 @@ bool IsUrl(std::string_view source) {
     return true;
 }
 
+std::string Shortened(std::string_view text) {
+    constexpr size_t kShown = 120;
+    return text.size() <= kShown ? std::string(text) : std::string(text.substr(0, kShown)) + "...";
+}
+
 // A throttle ends on a whole second, rounded up: fetching is allowed again
 // from that second on. The millisecond rounding first keeps floating-point
 // dust from pushing an exact second to the next one.
@@ -194,14 +199,10 @@ std::optional<RemoteConfigService::Outcome> RemoteConfigService::ImmediateOutcom
     if (source.empty()) return Failure(FetchFailureReason::Invalid, "no remote-configuration server is set");
     ++serverRequests;
     if (IsUrl(source)) {
-        std::string error;
-        if (!ParseHttpUrl(source, &error)) {
-            // A scheme this build cannot speak is the server being out of
-            // reach, not a request the app got wrong.
-            bool https = error == "https needs a TLS library";
-            return Failure(https ? FetchFailureReason::Error : FetchFailureReason::Invalid,
-                           fmt::format("{}: {}", source, error));
-        }
+        // The address comes from the command line or the build: a long one
+        // is cut in the message, so the log stays readable.
+        if (std::string why = WhyNotFetchable(source); !why.empty())
+            return Failure(FetchFailureReason::Invalid, fmt::format("{}: {}", Shortened(source), why));
         return std::nullopt;
     }
     std::filesystem::path path = source;
@@ -233,8 +234,8 @@ void RemoteConfigService::StartHttp(uint64_t id, const std::string& url) {
     http.maxBodyBytes = std::min(http.maxBodyBytes, limits.maxBytes);
     // The worker sees only copies and the link, never the service itself, so
     // it may still be waiting on the network after the service is gone.
-    auto work = [this, link = link, id, url, http, limits, resolve = options.resolve] {
-        HttpResult got = HttpGet(url, http, &link->stopping, resolve);
+    auto work = [this, link = link, id, url, http, limits] {
+        HttpResult got = HttpGet(url, http, &link->stopping);
         Outcome outcome;
         if (!got.ok) {
             outcome = Failure(FetchFailureReason::Error, fmt::format("{}: {}", url, got.error));
