@@ -39,7 +39,8 @@ Services::Services(engine::World& world, ServicesOptions opts)
           options.notificationPermission),
       linkOpener(world, options.dataDir, options.openLinksInSystem, options.linkProgram, options.contentRoot),
       reachabilityState(options.reachability),
-      activityHostState(world, options.dataDir, options.openLinksInSystem) {
+      activityHostState(world, options.dataDir, options.openLinksInSystem),
+      inAppReviewState(world, options.dataDir, options.latencySeconds) {
     RemoteConfigOptions rc;
     rc.source = options.remoteConfigSource;
     rc.contentRoot = options.contentRoot;

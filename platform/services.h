@@ -20,6 +20,7 @@
 #include "platform/cloud_messaging.h"
 #include "platform/dependency_check.h"
 #include "platform/host_activity.h"
+#include "platform/in_app_review.h"
 #include "platform/jsonl_file.h"
 #include "platform/link_opener.h"
 #include "platform/notification_service.h"
@@ -84,6 +85,7 @@ class Services final : public engine::Subsystem {
     Reachability& reachability() { return reachabilityState; }
     // Screens of the system the game asks for (the Wi-Fi settings).
     ActivityHost& activityHost() { return activityHostState; }
+    InAppReview& inAppReview() { return inAppReviewState; }
     // Null when the app gave none.
     engine::KeyValueStore* store() const { return options.store; }
     // The host activity a work item is scheduled for.
@@ -114,6 +116,7 @@ class Services final : public engine::Subsystem {
     LinkOpener linkOpener;
     Reachability reachabilityState;
     ActivityHost activityHostState;
+    InAppReview inAppReviewState;
 };
 
 }  // namespace platform

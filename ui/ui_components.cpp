@@ -25,6 +25,7 @@
 #include "ui/noti_chap_pop.h"
 #include "ui/on_click_call.h"
 #include "ui/rate_manager.h"
+#include "ui/rate_ui.h"
 #include "ui/reward_chapter_pop.h"
 #include "ui/setting_popup.h"
 #include "ui/start_when_loaded.h"
@@ -212,7 +213,16 @@ void RegisterMenus(engine::ComponentRegistry& registry) {
         .Field("LanguageCheck", &LanguagePopup::LanguageCheck)
         .Field("status", &LanguagePopup::status)
         .Field("oldLang", &LanguagePopup::oldLang);
-    registry.Register<RateManager>("RateManager").Field("popup", &RateManager::popup);
+    registry.Register<RateManager>("RateManager")
+        .Field("popup", &RateManager::popup)
+        .Field("rateUI", &RateManager::rateUI);
+    registry.Register<RateUI>("RateUI")
+        .Field("star", &RateUI::star)
+        .Field("btnStar", &RateUI::btnStar)
+        .Field("sprStar", &RateUI::sprStar)
+        .Field("sprStarNo", &RateUI::sprStarNo)
+        .Field("contactEmail", &RateUI::contactEmail)
+        .Field("rateManager", &RateUI::rateManager);
     registry.Register<OnClickCall>("OnClickCall")
         .Field("call", &OnClickCall::call)
         .Field("arg", &OnClickCall::arg)

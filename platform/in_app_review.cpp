@@ -1,0 +1,50 @@
+#include "platform/in_app_review.h"
+
+#include "engine/core/world.h"
+#include "engine/log/log.h"
+
+namespace platform {
+
+std::string_view ReviewErrorName(ReviewError error) {
+    switch (error) {
+        case ReviewError::None:
+            return "none";
+        case ReviewError::NoPlayStore:
+            return "no_play_store";
+        case ReviewError::Network:
+            return "network";
+        case ReviewError::Internal:
+            return "internal";
+    }
+    return "internal";
+}
+
+InAppReview::InAppReview(engine::World& world, const std::filesystem::path& dataDir, double latencySeconds)
+    : world(world),
+      file(dataDir, "reviews.jsonl"),
+      latency(latencySeconds),
+      deferred(world, "in-app review") {}
+
+void InAppReview::RequestReviewFlow(std::function<void(ReviewError, ReviewInfo)> done) {
+    const int id = ++requests;
+    const ReviewError error = requestError;
+    deferred.After(latency, [this, id, error, done = std::move(done)] {
+        file.Append({{"time", world.clock().Time()}, {"step", "request"}, {"error", ReviewErrorName(error)}});
+        engine::log::Info("in-app review: information requested ({})", ReviewErrorName(error));
+        if (done) done(error, ReviewInfo{error == ReviewError::None ? id : 0});
+    });
+}
+
+void InAppReview::LaunchReviewFlow(const ReviewInfo& info, std::function<void(ReviewError)> done) {
+    ++launches;
+    // Launching with information no request gave is the caller's mistake,
+    // and the phone answers it with an error too.
+    const ReviewError error = info.id == 0 ? ReviewError::Internal : launchError;
+    deferred.After(latency, [this, error, done = std::move(done)] {
+        file.Append({{"time", world.clock().Time()}, {"step", "launch"}, {"error", ReviewErrorName(error)}});
+        engine::log::Info("in-app review: review sheet shown ({})", ReviewErrorName(error));
+        if (done) done(error);
+    });
+}
+
+}  // namespace platform
