@@ -40,10 +40,18 @@ void InAppReview::LaunchReviewFlow(const ReviewInfo& info, std::function<void(Re
     // Launching with information no request gave is the caller's mistake,
     // and the phone answers it with an error too.
     const ReviewError error = info.id == 0 ? ReviewError::Internal : launchError;
-    deferred.After(latency, [this, error, done = std::move(done)] {
+    deferred.After(latency, [this, error, done = std::move(done)]() mutable {
         file.Append({{"time", world.clock().Time()}, {"step", "launch"}, {"error", ReviewErrorName(error)}});
-        engine::log::Info("in-app review: review sheet shown ({})", ReviewErrorName(error));
-        if (done) done(error);
+        engine::log::Info("in-app review: review launched ({})", ReviewErrorName(error));
+        if (error != ReviewError::None || !sheet) {
+            if (done) done(error);
+            return;
+        }
+        sheet([this, alive = std::weak_ptr<char>(alive), done = std::move(done)](int stars) {
+            if (alive.expired()) return;
+            file.Append({{"time", world.clock().Time()}, {"step", "sheet"}, {"stars", stars}});
+            if (done) done(ReviewError::None);
+        });
     });
 }
 

@@ -8,7 +8,12 @@
 // Every step is recorded to <dataDir>/reviews.jsonl
 //   {"time":4.2,"step":"request","error":"none"}
 //   {"time":4.3,"step":"launch","error":"none"}
+// In the window a review sheet is shown over the game, as a phone does; the
+// launch completes once the player closed it, and the stars given (0 for
+// "Not now") are recorded as {"step":"sheet","stars":4}, never told to the
+// game.
 #include <functional>
+#include <memory>
 #include <string>
 
 #include "platform/deferred.h"
@@ -31,6 +36,11 @@ class InAppReview {
     void RequestReviewFlow(std::function<void(ReviewError, ReviewInfo)> done);
     void LaunchReviewFlow(const ReviewInfo& info, std::function<void(ReviewError)> done);
 
+    // Shows the sheet; it calls `closed` with the stars given once the
+    // player is done with it. Empty (headless): the launch is only recorded.
+    using Sheet = std::function<void(std::function<void(int stars)> closed)>;
+    void SetSheet(Sheet value) { sheet = std::move(value); }
+
     void SetRequestError(ReviewError error) { requestError = error; }
     void SetLaunchError(ReviewError error) { launchError = error; }
     int Requests() const { return requests; }
@@ -44,6 +54,9 @@ class InAppReview {
     ReviewError requestError = ReviewError::None;
     ReviewError launchError = ReviewError::None;
     int requests = 0, launches = 0;
+    Sheet sheet;
+    // A sheet closed after the service is gone reports nowhere.
+    std::shared_ptr<char> alive = std::make_shared<char>(0);
     Deferred deferred;  // last: its completions are dropped once it is gone
 };
 

@@ -4,7 +4,7 @@
 
 namespace {
 
-constexpr std::array<std::string_view, 42> kKeys{
+constexpr std::array<std::string_view, 43> kKeys{
     "Chapter",
     "reqChapter",
     "Play",
@@ -47,8 +47,9 @@ constexpr std::array<std::string_view, 42> kKeys{
     "NoInternetDes",
     "NoInternetBtn",
     "RateDes",
+    "NotNow",
 };
-static_assert(static_cast<size_t>(languageNames::RateDes) + 1 == kKeys.size());
+static_assert(static_cast<size_t>(languageNames::NotNow) + 1 == kKeys.size());
 
 }  // namespace
 

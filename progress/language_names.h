@@ -69,6 +69,7 @@ enum class languageNames {
     NoInternetDes,
     NoInternetBtn,
     RateDes,
+    NotNow,
 };
 
 // The UI-table key of a value ("Level" for languageNames::Level); "" for a

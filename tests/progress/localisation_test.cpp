@@ -232,7 +232,7 @@ TEST(LanguageKeys, EveryValueHasItsOwnName) {
     EXPECT_EQ(KeyOf(languageNames::Level), "Level");
     EXPECT_EQ(KeyOf(languageNames::pause), "pause");
     EXPECT_EQ(KeyOf(languageNames::stuckHintDes), "stuckHintDes");
-    EXPECT_EQ(KeyOf(static_cast<languageNames>(42)), "");
+    EXPECT_EQ(KeyOf(static_cast<languageNames>(43)), "");
 }
 
 }  // namespace
