@@ -66,6 +66,8 @@ class Game {
     engine::Renderer* renderer() { return rendererPtr; }
     // The message when the renderer could not be opened.
     const std::string& rendererError() const { return rendererProblem; }
+    // What the game scene lacked when it was last built; empty when wired.
+    const std::vector<std::string>& WiringProblems() const { return wiring; }
     engine::KeyValueStore& store() { return *storePtr; }
     const engine::ComponentRegistry& registry() const { return *registryPtr; }
     const engine::TemplateLibrary& templates() const { return *templatesPtr; }
@@ -82,6 +84,7 @@ class Game {
     std::unique_ptr<engine::World> worldPtr;
     engine::Renderer* rendererPtr = nullptr;
     std::string rendererProblem;
+    std::vector<std::string> wiring;
 };
 
 }  // namespace rubout::app
