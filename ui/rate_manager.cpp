@@ -45,7 +45,12 @@ engine::Sequence RateManager::RequestReviews() {
         request->info = info;
         request->done = true;
     });
-    co_await engine::WaitUntil([request] { return request->done; });
+    // The waits read the steps through plain pointers (the shared ones live
+    // on in this frame): GCC 12 can destroy a temporary made inside a
+    // co_await expression twice, and a shared_ptr captured there was freed
+    // while this sequence still held it.
+    const Step* requested = request.get();
+    co_await engine::WaitUntil([requested] { return requested->done; });
     if (request->error != platform::ReviewError::None) {
         engine::log::Warning("in-app review: no review information ({})",
                              platform::ReviewErrorName(request->error));
@@ -56,7 +61,8 @@ engine::Sequence RateManager::RequestReviews() {
         launch->error = error;
         launch->done = true;
     });
-    co_await engine::WaitUntil([launch] { return launch->done; });
+    const Step* launched = launch.get();
+    co_await engine::WaitUntil([launched] { return launched->done; });
     if (launch->error != platform::ReviewError::None) {
         engine::log::Warning("in-app review: the review did not launch ({})",
                              platform::ReviewErrorName(launch->error));
