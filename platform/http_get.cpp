@@ -110,6 +110,19 @@ std::string WhyNotFetchable(std::string_view url) {
     return {};
 }
 
+std::string UrlForLog(std::string_view url) {
+    std::string out(url);
+    if (const size_t scheme = out.find("://"); scheme != std::string::npos) {
+        const size_t host = scheme + 3;
+        const size_t end = std::min(out.find_first_of("/?#", host), out.size());
+        if (const size_t at = out.rfind('@', end - 1); at != std::string::npos && at >= host && at < end)
+            out.replace(host, at - host, "***");
+    }
+    constexpr size_t kShown = 120;
+    if (out.size() > kShown) out = out.substr(0, kShown) + "...";
+    return out;
+}
+
 HttpResult HttpGet(std::string_view url, const HttpLimits& limits, const std::atomic<bool>* stop) {
     HttpResult result;
     if (std::string why = WhyNotFetchable(url); !why.empty()) {

@@ -42,6 +42,10 @@ constexpr size_t kMaxUrlLength = 2048;
 // characters.
 std::string WhyNotFetchable(std::string_view url);
 
+// `url` as it may be written to a log or a record: user information (a
+// password, say) becomes "***", and more than 120 characters are cut.
+std::string UrlForLog(std::string_view url);
+
 // `stop`, when given, ends the request early (within a few tens of
 // milliseconds) once it reads true.
 HttpResult HttpGet(std::string_view url, const HttpLimits& limits = {},

@@ -27,11 +27,6 @@ bool IsUrl(std::string_view source) {
     return true;
 }
 
-std::string Shortened(std::string_view text) {
-    constexpr size_t kShown = 120;
-    return text.size() <= kShown ? std::string(text) : std::string(text.substr(0, kShown)) + "...";
-}
-
 // A throttle ends on a whole second, rounded up: fetching is allowed again
 // from that second on. The millisecond rounding first keeps floating-point
 // dust from pushing an exact second to the next one.
@@ -200,9 +195,10 @@ std::optional<RemoteConfigService::Outcome> RemoteConfigService::ImmediateOutcom
     ++serverRequests;
     if (IsUrl(source)) {
         // The address comes from the command line or the build: a long one
-        // is cut in the message, so the log stays readable.
+        // is cut in the message, so the log stays readable, and a password
+        // in it never reaches the log.
         if (std::string why = WhyNotFetchable(source); !why.empty())
-            return Failure(FetchFailureReason::Invalid, fmt::format("{}: {}", Shortened(source), why));
+            return Failure(FetchFailureReason::Invalid, fmt::format("{}: {}", UrlForLog(source), why));
         return std::nullopt;
     }
     std::filesystem::path path = source;
@@ -238,11 +234,12 @@ void RemoteConfigService::StartHttp(uint64_t id, const std::string& url) {
         HttpResult got = HttpGet(url, http, &link->stopping);
         Outcome outcome;
         if (!got.ok) {
-            outcome = Failure(FetchFailureReason::Error, fmt::format("{}: {}", url, got.error));
+            outcome = Failure(FetchFailureReason::Error, fmt::format("{}: {}", UrlForLog(url), got.error));
         } else {
             RemoteDocument doc = ParseRemoteDocument(got.body, limits);
             if (!doc.ok) {
-                outcome = Failure(FetchFailureReason::Error, fmt::format("{}: {}", url, doc.error));
+                outcome =
+                    Failure(FetchFailureReason::Error, fmt::format("{}: {}", UrlForLog(url), doc.error));
             } else {
                 outcome.status = LastFetchStatus::Success;
                 outcome.reason = FetchFailureReason::None;

@@ -46,6 +46,22 @@ TEST(HttpUrl, OnlyPlainAddressesOfTheTwoWebSchemesMayBeFetched) {
     }
 }
 
+TEST(HttpUrl, AnAddressInTheLogNeverShowsItsUserInformation) {
+    const struct {
+        std::string url, logged;
+    } cases[] = {
+        {"http://host/rc.json", "http://host/rc.json"},
+        {"http://admin:secret@host:8080/rc.json", "http://***@host:8080/rc.json"},
+        {"https://a@b@host?x=1", "https://***@host?x=1"},
+        // An "@" after the host belongs to the path or the query.
+        {"http://host/a@b?c=d@e", "http://host/a@b?c=d@e"},
+        {"http://u:p@host", "http://***@host"},
+        {"rc.json", "rc.json"},
+        {"http://host/" + std::string(200, 'a'), "http://host/" + std::string(108, 'a') + "..."},
+    };
+    for (const auto& c : cases) EXPECT_EQ(platform::UrlForLog(c.url), c.logged) << c.url;
+}
+
 TEST(HttpGet, SendsAPlainGetAndReadsTheBodyHoweverItIsFramed) {
     const std::string body = R"({"parameters":{}})";
     LoopbackServer server({LoopbackServer::Ok(body),
