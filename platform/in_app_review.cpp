@@ -19,6 +19,13 @@ std::string_view ReviewErrorName(ReviewError error) {
     return "internal";
 }
 
+std::optional<ReviewError> ParseReviewError(std::string_view name) {
+    for (ReviewError e :
+         {ReviewError::None, ReviewError::NoPlayStore, ReviewError::Network, ReviewError::Internal})
+        if (ReviewErrorName(e) == name) return e;
+    return std::nullopt;
+}
+
 InAppReview::InAppReview(engine::World& world, const std::filesystem::path& dataDir, double latencySeconds)
     : world(world),
       file(dataDir, "reviews.jsonl"),

@@ -14,6 +14,7 @@
 // game.
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "platform/deferred.h"
@@ -23,6 +24,9 @@ namespace platform {
 
 enum class ReviewError { None, NoPlayStore, Network, Internal };
 std::string_view ReviewErrorName(ReviewError error);
+// The error of a name ReviewErrorName gives ("none", "no_play_store",
+// "network", "internal"); empty for any other text.
+std::optional<ReviewError> ParseReviewError(std::string_view name);
 
 // What a successful request hands to the launch.
 struct ReviewInfo {

@@ -41,6 +41,8 @@ Services::Services(engine::World& world, ServicesOptions opts)
       reachabilityState(options.reachability),
       activityHostState(world, options.dataDir, options.openLinksInSystem),
       inAppReviewState(world, options.dataDir, options.latencySeconds) {
+    inAppReviewState.SetRequestError(options.reviewRequestError);
+    inAppReviewState.SetLaunchError(options.reviewLaunchError);
     RemoteConfigOptions rc;
     rc.source = options.remoteConfigSource;
     rc.contentRoot = options.contentRoot;

@@ -55,6 +55,9 @@ struct ServicesOptions {
     double throttleWindowSeconds = 3600;
     // What the player answers when asked to allow notifications.
     NotificationPermission notificationPermission = NotificationPermission::Asked;
+    // How the in-app review's two steps end.
+    ReviewError reviewRequestError = ReviewError::None;
+    ReviewError reviewLaunchError = ReviewError::None;
     // The app's key-value store, for the services' own markers ("asked for
     // the notification permission"); null: they last one run.
     engine::KeyValueStore* store = nullptr;

@@ -246,6 +246,14 @@ std::vector<nlohmann::json> Records(const InAppReview& review) {
     return out;
 }
 
+TEST(InAppReview, ErrorNamesRoundTripAndUnknownNamesAreRefused) {
+    for (ReviewError e :
+         {ReviewError::None, ReviewError::NoPlayStore, ReviewError::Network, ReviewError::Internal})
+        EXPECT_EQ(platform::ParseReviewError(platform::ReviewErrorName(e)), e);
+    EXPECT_FALSE(platform::ParseReviewError("Network"));
+    EXPECT_FALSE(platform::ParseReviewError(""));
+}
+
 TEST(InAppReview, EachStepAnswersAfterTheLatencyWithItsErrorAndIsRecorded) {
     const struct {
         ReviewError request, launch;

@@ -50,13 +50,15 @@ double WinElevenAndRate(Script& script, int stars) {
     return at + 0.2;
 }
 
-GameRun Play(const TempDir& temp, int stars) {
+GameRun Play(const TempDir& temp, int stars, const std::vector<std::string>& more = {}) {
     const fs::path document = temp.Path() / "remote.json";
     std::ofstream(document) << R"({"parameters": {"LEVEL_LIST_112": "1,1,1,1,1,1,1,1,1,1,1,1"}})";
     Script script;
     const double confirmed = WinElevenAndRate(script, stars);
     script.Quit(confirmed + 1.0);
-    return RunGame(temp.Path() / "d", {"--level", "1", "--remote-config", document.string()}, &script);
+    std::vector<std::string> args{"--level", "1", "--remote-config", document.string()};
+    args.insert(args.end(), more.begin(), more.end());
+    return RunGame(temp.Path() / "d", args, &script);
 }
 
 TEST(RatingPrompt, AfterElevenWinsAThreeStarRatingWritesTheFeedbackMail) {
@@ -83,6 +85,23 @@ TEST(RatingPrompt, AFirstFiveStarRatingStoresFirstRateAndRunsTheReview) {
     EXPECT_EQ(reviews[1]["step"], "launch");
     EXPECT_EQ(reviews[1]["error"], "none");
     EXPECT_FALSE(fs::exists(run.data / "links.jsonl"));
+}
+
+TEST(RatingPrompt, AReviewThatCannotStartEndsQuietlyWithFirstRateKept) {
+    const struct {
+        const char* flag;
+        size_t records;  // the review stand-in's steps taken
+    } cases[] = {{"--review-request-error", 1}, {"--review-launch-error", 2}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.flag);
+        TempDir temp;
+        const GameRun run = Play(temp, 4, {c.flag, "network"});
+        ASSERT_TRUE(run.Ok()) << run.Describe();
+        EXPECT_EQ(run.StoredString("FirstRate"), "done");
+        const auto reviews = JsonLines(run.data / "reviews.jsonl");
+        ASSERT_EQ(reviews.size(), c.records);
+        EXPECT_EQ(reviews.back()["error"], "network");
+    }
 }
 
 }  // namespace
