@@ -1,13 +1,15 @@
 #include "app/all_components.h"
 
+#include "ads_policy/ads_policy_components.h"
+#include "app/grid_overlay.h"
 #include "engine/anim/register_animation.h"
 #include "engine/audio/audio_components.h"
 #include "engine/core/component_registry.h"
 #include "engine/destructible/destructible_registry.h"
 #include "engine/physics/physics_registry.h"
 #include "engine/render/render_registry.h"
+#include "engine/ui/text.h"
 #include "engine/ui/ui_registry.h"
-#include "ads_policy/ads_policy_components.h"
 #include "level/erase_components.h"
 #include "level/level_components.h"
 #include "level/level_play_components.h"
@@ -33,6 +35,7 @@ void RegisterAllComponents(engine::ComponentRegistry& registry) {
     RegisterServicesComponents(registry);
     RegisterGameUiComponents(registry);
     RegisterToolComponents(registry);
+    registry.Register<GridOverlay>("GridOverlay").Field("status", &GridOverlay::status);
 }
 
 }  // namespace rubout::app

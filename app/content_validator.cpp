@@ -265,7 +265,7 @@ class Validator {
     }
 
     // Rows are found by key ignoring case, so a second row under a key the
-    // table already has is never shown.
+    // table already has is never shown; and every cell is shown as written.
     void CheckRowKeys(const std::string& file) {
         const std::optional<json> document = ReadJson(options.contentRoot / file);
         if (!document || !document->is_object() || !document->contains("ListMap") ||
@@ -276,6 +276,12 @@ class Validator {
         for (size_t i = 0; i < rows.size(); ++i) {
             if (!rows[i].is_object() || !rows[i].contains("Level") || !rows[i]["Level"].is_string()) continue;
             const std::string& key = rows[i]["Level"].get_ref<const std::string&>();
+            // The game never falls back to English: an empty cell shows nothing.
+            for (const auto& [language, cell] : rows[i].items())
+                if (language != "Level" && cell.is_string() && cell.get_ref<const std::string&>().empty())
+                    Add(file, fmt::format("/ListMap/{}/{}", i, language),
+                        fmt::format("the {} text of \"{}\" is empty, so players see nothing there", language,
+                                    key));
             std::string folded = key;
             for (char& c : folded)
                 if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');

@@ -198,11 +198,22 @@ MapKind KindOf(const Map& map, const MapController& controller) {
 std::vector<StrokeGroup> RequiredOf(const MapKind& kind) {
     std::vector<StrokeGroup> required{{"", "win"}};
     if (kind.losable) required.push_back({"", "lose"});
+    // Every erase map, drawn or physical, must be winnable another way too;
+    // a story step is answered with a button, so it has no other path.
+    if (!kind.story) required.push_back({kCheckSecond, "win"});
     if (kind.drawn) {
         required.push_back({kCheckDab, ""});
         required.push_back({kCheckScribble, ""});
     }
     return required;
+}
+
+// Where a group comes in a level's summary: the wins first, then the loss,
+// then whatever else it answers, then the probes.
+int SummaryRank(const StrokeGroup& group) {
+    if (group.check.empty()) return group.outcome == "win" ? 0 : group.outcome == "lose" ? 2 : 3;
+    if (group.check == kCheckSecond) return 1;
+    return group.check == kCheckDab ? 4 : 5;
 }
 
 // Content problems of the recorded groups; empty when they are sound.
@@ -313,7 +324,8 @@ int VerifyLevels(const VerifyOptions& options, std::ostream& out, std::ostream& 
         // kind of map it is.
         std::vector<StrokeGroup> groups{{"", "win"}};
         MapKind kind;
-        std::vector<std::string> proved, missing;
+        std::vector<std::pair<int, std::string>> proved;
+        std::vector<std::string> missing;
         size_t failed = 0;
         for (size_t i = 0; i < groups.size(); ++i) {
             const StrokeGroup group = groups[i];
@@ -365,9 +377,10 @@ int VerifyLevels(const VerifyOptions& options, std::ostream& out, std::ostream& 
                 continue;
             }
             std::string what = LabelOf(group);
-            if (group.check.empty() && group.outcome == "win" && seen.goalSensors)
+            if ((group.check.empty() || group.check == kCheckSecond) && group.outcome == "win" &&
+                seen.goalSensors)
                 what += " through the goal";
-            proved.push_back(std::move(what));
+            proved.emplace_back(SummaryRank(group), std::move(what));
         }
         for (const std::string& label : missing) {
             ++tally.checks;
@@ -376,7 +389,9 @@ int VerifyLevels(const VerifyOptions& options, std::ostream& out, std::ostream& 
             out << entry.name << ' ' << label << ": expected a recorded stroke, got none\n";
         }
         std::string summary;
-        for (const std::string& p : proved) summary += (summary.empty() ? "" : ", ") + p;
+        std::stable_sort(proved.begin(), proved.end(),
+                         [](const auto& a, const auto& b) { return a.first < b.first; });
+        for (const auto& [rank, p] : proved) summary += (summary.empty() ? "" : ", ") + p;
         out << entry.name << ": " << (failed ? "not proved" : "proved") << ' '
             << (summary.empty() ? std::string("nothing") : summary);
         if (failed) out << fmt::format(" ({} check{} failed)", failed, failed == 1 ? "" : "s");

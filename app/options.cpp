@@ -134,6 +134,12 @@ std::string DescribeMismatch(const CLI::App& cli, const std::vector<std::string>
 
 }  // namespace
 
+bool IsRecordKind(std::string_view kind) {
+    for (const char* known : {"win", "lose", "scribble", "second", "dab"})
+        if (kind == known) return true;
+    return false;
+}
+
 std::filesystem::path DefaultDataDir(const char* xdgDataHome, const char* home) {
     if (xdgDataHome && *xdgDataHome && std::filesystem::path(xdgDataHome).is_absolute())
         return std::filesystem::path(xdgDataHome) / "rubout";
@@ -195,6 +201,10 @@ ParsedOptions ParseOptions(int argc, const char* const* argv, std::ostream& out,
                  "The device reports no network (a script step can bring it back)")
         ->disable_flag_override();
 
+    cli.add_flag("--show-grid", options.showGrid,
+                 "Draw the check cells and patterns over the play area (G switches it in the window)")
+        ->disable_flag_override();
+
     // Flags of the main command still work after a tool's name.
     cli.fallthrough();
     // Unknown flags and stray words are gathered rather than thrown, so the
@@ -208,6 +218,13 @@ ParsedOptions ParseOptions(int argc, const char* const* argv, std::ostream& out,
         ->type_name("NAME");
     auto* validate =
         cli.add_subcommand("validate", "Check all content: templates, level data, text tables, configs");
+    auto* record = cli.add_subcommand(
+        "record", "Draw strokes on map --level N in the window and save them into its recorded strokes");
+    std::string recordKind;
+    auto* kindOption = text(*record, "--kind", recordKind,
+                            "What the strokes are saved as at first: win, lose, scribble, second or dab "
+                            "(default win; keys W, L, S, 2, D switch)",
+                            "KIND");
     cli.require_subcommand(0, 1);
 
     auto fail = [&err](const std::string& line) {
@@ -246,7 +263,8 @@ ParsedOptions ParseOptions(int argc, const char* const* argv, std::ostream& out,
         if (name.empty()) return fail("--only: the level name is empty");
     }
 
-    for (const auto& rest : {cli.remaining(), verify->remaining(), validate->remaining()}) {
+    for (const auto& rest :
+         {cli.remaining(), verify->remaining(), validate->remaining(), record->remaining()}) {
         if (rest.empty()) continue;
         const std::string& first = rest.front();
         if (first.starts_with("-"))
@@ -293,6 +311,15 @@ ParsedOptions ParseOptions(int argc, const char* const* argv, std::ostream& out,
 
     if (verify->parsed()) options.command = Command::VerifyLevels;
     if (validate->parsed()) options.command = Command::Validate;
+    if (record->parsed()) {
+        options.command = Command::Record;
+        if (!options.level) return fail("record: needs the map to record on, e.g. rubout record --level 7");
+        if (kindOption->count()) {
+            if (!IsRecordKind(recordKind))
+                return fail("--kind: expected win, lose, scribble, second or dab, got " + Quoted(recordKind));
+            options.recordKind = recordKind;
+        }
+    }
     options.dataDir = dataDirOption->count()
                           ? std::filesystem::path(dataDir)
                           : DefaultDataDir(std::getenv("XDG_DATA_HOME"), std::getenv("HOME"));

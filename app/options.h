@@ -5,12 +5,13 @@
 #include <iosfwd>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace rubout::app {
 
 // What a run of `rubout` does: play, or one of the content tools.
-enum class Command { Play, VerifyLevels, Validate };
+enum class Command { Play, VerifyLevels, Validate, Record };
 
 struct Options {
     Command command = Command::Play;
@@ -40,6 +41,11 @@ struct Options {
     bool playSolution = false;
     // The device reports no network from the start.
     bool offline = false;
+    // Draw the check cells and patterns over the play area from the start.
+    bool showGrid = false;
+    // record: what the strokes drawn are saved as until a key says otherwise
+    // (win, lose, scribble, second or dab).
+    std::string recordKind = "win";
     // verify-levels: fail the run when the peak memory passes this many megabytes.
     std::optional<uint64_t> maxMemoryMb;
     // verify-levels: only these level-list names (all when empty).
@@ -69,6 +75,9 @@ struct ParsedOptions {
 // Without --seed, headless runs use 1 so they repeat, and window runs use
 // the time. Without --data-dir, DefaultDataDir of the environment.
 ParsedOptions ParseOptions(int argc, const char* const* argv, std::ostream& out, std::ostream& err);
+
+// What `record --kind` and its keys can save a stroke as.
+bool IsRecordKind(std::string_view kind);
 
 // $XDG_DATA_HOME/rubout, else $HOME/.local/share/rubout; empty when neither
 // is usable. A relative XDG_DATA_HOME is ignored, as the XDG rules say.

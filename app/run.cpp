@@ -11,6 +11,7 @@
 #include "app/data_dir.h"
 #include "app/exit_codes.h"
 #include "app/game.h"
+#include "app/grid_overlay.h"
 #include "app/headless_runner.h"
 #include "app/level_start.h"
 #include "app/level_verifier.h"
@@ -18,12 +19,15 @@
 #include "app/scripted_tap.h"
 #include "app/solution_player.h"
 #include "app/stop_signals.h"
+#include "app/stroke_recorder.h"
+#include "app/tool_game.h"
 #include "app/window_mode.h"
 #include "engine/content/content_root.h"
 #include "engine/input/script.h"
 #include "engine/log/log.h"
 #include "engine/render/renderer.h"
 #include "engine/ui/selectable.h"
+#include "level/level_list.h"
 #include "platform/services.h"
 
 namespace rubout::app {
@@ -128,6 +132,15 @@ int RunParsed(const Options& options, StopSignals& stop) {
         std::cerr << "rubout: no display found; to run without a window use: rubout --headless\n";
         return kExitFailure;
     }
+    if (options.command == Command::Record) {
+        const std::filesystem::path file =
+            engine::ContentRoot() / "levels" / (LevelTemplateName(*options.level) + ".json");
+        if (std::error_code ec; !std::filesystem::is_regular_file(file, ec)) {
+            std::cerr << "rubout: record: there is no map " << *options.level << " (" << file.string()
+                      << "); tools/level/new_map.py " << *options.level << " starts one\n";
+            return kExitContent;
+        }
+    }
     if (auto problem = PrepareDataDir(options.dataDir)) {
         std::cerr << "rubout: " << *problem << '\n';
         return kExitFailure;
@@ -163,8 +176,9 @@ int RunParsed(const Options& options, StopSignals& stop) {
     if (!game) return ReportContentErrors(errors);
 
     // The loading scene is up and the store has had its first-run set-up;
-    // the game scene has not loaded yet.
-    if (options.level) {
+    // the game scene has not loaded yet. Recording names a map, not a level.
+    const bool recording = options.command == Command::Record;
+    if (options.level && !recording) {
         if (auto problem = ApplyStartLevel(*options.level)) {
             std::cerr << "rubout: " << *problem << '\n';
             return kExitFailure;
@@ -172,9 +186,33 @@ int RunParsed(const Options& options, StopSignals& stop) {
     }
     SolutionPlayer* solution =
         options.playSolution ? &game->world().AddSubsystem<SolutionPlayer>(game->world()) : nullptr;
+    GridSwitch& grid = game->world().AddSubsystem<GridSwitch>(options.showGrid);
+    std::error_code ec;
+    StrokeRecorder* recorder = recording
+                                   ? &game->world().AddSubsystem<StrokeRecorder>(RecorderSettings{
+                                         .contentRoot = engine::ContentRoot(),
+                                         .mapNumber = *options.level,
+                                         .kind = options.recordKind,
+                                         .program = std::filesystem::read_symlink("/proc/self/exe", ec)})
+                                   : nullptr;
+    if (engine::Renderer* renderer = game->renderer())
+        renderer->onKey = [&grid, recorder](char key) {
+            if (key == 'g')
+                grid.Toggle();
+            else if (recorder)
+                recorder->OnKey(key);
+        };
+    if (recording && !options.headless)
+        std::cout << "record: map " << *options.level << ", saving takes as " << recorder->Kind().name
+                  << "; keys W win, L lose, S scribble, 2 second, D dab, R ends a take of many strokes, "
+                     "G the grid"
+                  << std::endl;
 
-    return options.headless ? RunHeadless(*game, options, std::move(script), stop, solution)
-                            : RunInWindow(*game, options, stop);
+    const int code = options.headless ? RunHeadless(*game, options, std::move(script), stop, solution)
+                                      : RunInWindow(*game, options, stop);
+    // A take that could not be kept fails a scripted recording.
+    if (recorder && code == kExitOk && options.headless && recorder->Refused()) return kExitFailure;
+    return code;
 }
 
 int RunTool(const Options& options) {
@@ -189,6 +227,7 @@ int RunTool(const Options& options) {
             return Validate({.contentRoot = engine::ContentRoot(), .seed = options.seed}, std::cout,
                             std::cerr);
         case Command::Play:
+        case Command::Record:
             break;
     }
     return kExitFailure;
@@ -203,8 +242,14 @@ int Run(int argc, char** argv) {
     if (!parsed.options) return parsed.exitCode;
     int code = kExitFailure;
     try {
-        code = parsed.options->command == Command::Play ? RunParsed(*parsed.options, stop)
-                                                        : RunTool(*parsed.options);
+        Options& options = *parsed.options;
+        // Recording plays on a data folder of its own: the designer's
+        // progress in the game stays as it was.
+        std::optional<ScratchFolder> recordData;
+        if (options.command == Command::Record) options.dataDir = recordData.emplace().Path();
+        code = options.command == Command::Play || options.command == Command::Record
+                   ? RunParsed(options, stop)
+                   : RunTool(options);
     } catch (const std::exception& e) {
         engine::log::Error("rubout stopped on an unexpected error: {}", e.what());
     }

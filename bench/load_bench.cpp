@@ -21,7 +21,8 @@
 //                           winning strokes, until its win popup has shown
 //                           for a second. Every frame after the loading
 //                           screen is timed: the slowest in main-thread CPU
-//                           (and where it was), against the median frame.
+//                           (and where it was), against the median frame,
+//                           and where every frame over 16 ms was.
 //                           Aim: none over 16 ms.
 #include <benchmark/benchmark.h>
 
@@ -215,6 +216,7 @@ void BM_PlayThroughFrames(benchmark::State& state) {
     std::string slowestAt;
     double slowest = -1;
     size_t over = 0;
+    std::string overAt;  // where the frames over budget were, in order
     bool drawing = true;
     for (auto _ : state) {
         engine::World* current = nullptr;
@@ -223,7 +225,11 @@ void BM_PlayThroughFrames(benchmark::State& state) {
             current->Frame();
             const bench::Span span = watch.Elapsed();
             frames.Add(span);
-            if (span.cpu * 1e3 > kFrameBudgetMs) ++over;
+            if (span.cpu * 1e3 > kFrameBudgetMs) {
+                ++over;
+                overAt += (overAt.empty() ? "" : ", ") + where + " (" +
+                          std::to_string(static_cast<int>(span.cpu * 1e3 + 0.5)) + " ms)";
+            }
             if (span.cpu > slowest) {
                 slowest = span.cpu;
                 slowestAt = where;
@@ -269,7 +275,7 @@ void BM_PlayThroughFrames(benchmark::State& state) {
     if (!drawing)
         state.SetLabel("no offscreen GL context: nothing was drawn");
     else
-        state.SetLabel(slowestAt);
+        state.SetLabel("slowest: " + slowestAt + (overAt.empty() ? "" : "; over 16 ms: " + overAt));
     state.counters["slowest_frame_cpu_ms"] = slowest * 1e3;
     state.counters["median_frame_cpu_ms"] = frames.CpuMs();
     state.counters["slowest_frame_ms"] = bench::MaxMs(frames.wall);

@@ -58,20 +58,6 @@ void CopyRegistered(const ComponentRegistry& registry, const GameObject& from, G
         }
 }
 
-// Pixels whose alpha is set leave `from` for `to`: whole pixels as words,
-// without a branch, so the loop runs wide (the row is mostly the piece's).
-void MovePixels(const uint8_t* __restrict alpha, uint8_t* __restrict from, uint8_t* __restrict to,
-                int count) {
-    for (int x = 0; x < count; ++x) {
-        uint32_t px;
-        std::memcpy(&px, from + 4 * x, 4);
-        const uint32_t mask = 0u - static_cast<uint32_t>(alpha[x] != 0);
-        const uint32_t moved = px & mask, left = px & ~mask;
-        std::memcpy(to + 4 * x, &moved, 4);
-        std::memcpy(from + 4 * x, &left, 4);
-    }
-}
-
 }  // namespace
 
 void DestructibleSplitter::Split(DestructibleSprite& sprite, Vec2 before) {
@@ -109,6 +95,7 @@ void DestructibleSplitter::Split(DestructibleSprite& sprite, Vec2 before) {
 
     PixelBox crumbs;
     std::vector<DestructibleSprite*> made;
+    std::vector<PixelBox> taken;
     {
         // Each piece is complete (pixels, body settings, fixtures) before any of it wakes.
         World::ActivationBatch batch(world());
@@ -122,8 +109,9 @@ void DestructibleSplitter::Split(DestructibleSprite& sprite, Vec2 before) {
                 continue;
             }
             PixelBox crop;
-            SpriteShape pieceShape = shape.ExtractPart(index, crop);
-            DestructibleSprite* piece = MakePiece(sprite, std::move(pieceShape), crop);
+            taken.clear();
+            SpriteShape pieceShape = shape.ExtractPart(index, crop, &taken);
+            DestructibleSprite* piece = MakePiece(sprite, std::move(pieceShape), crop, taken);
             bool tookFixtures = false;
             for (Pin& pin : pins) {
                 if (!pin.fixture || !piece->shape.IsOpaque(pin.x - crop.x0, pin.y - crop.y0)) continue;
@@ -158,7 +146,8 @@ void DestructibleSplitter::Split(DestructibleSprite& sprite, Vec2 before) {
 }
 
 DestructibleSprite* DestructibleSplitter::MakePiece(DestructibleSprite& sprite, SpriteShape pieceShape,
-                                                    const PixelBox& crop) {
+                                                    const PixelBox& crop,
+                                                    const std::vector<PixelBox>& taken) {
     GameObject& from = sprite.gameObject();
     GameObject* piece = world().CreateObject(from.Name(), from.Parent());
     piece->SetTag(from.Tag());
@@ -195,21 +184,25 @@ DestructibleSprite* DestructibleSplitter::MakePiece(DestructibleSprite& sprite, 
     copy->SetSortingLayer(sprite.SortingLayer());
     if (!sprite.Enabled()) copy->SetEnabled(false);
 
-    // The piece's pixels leave the original's texture for a cropped one.
-    const AlphaBitmap& mine = pieceShape.Bitmap();
+    // The piece's pixels leave the original's texture for a cropped one, in
+    // the runs its shape was taken in.
     Image& source = sprite.image.EditPixels();
     Image pixels{
         crop.Width(), crop.Height(),
         std::vector<uint8_t>(static_cast<size_t>(crop.Width()) * static_cast<size_t>(crop.Height()) * 4)};
-    for (int y = 0; y < crop.Height(); ++y) {
-        const uint8_t* alpha = mine.Row(y);
-        uint8_t* fromRow = &source.rgba[(static_cast<size_t>(source.height - 1 - (y + crop.y0)) *
-                                             static_cast<size_t>(source.width) +
-                                         static_cast<size_t>(crop.x0)) *
-                                        4];
-        uint8_t* toRow =
-            &pixels.rgba[static_cast<size_t>(crop.Height() - 1 - y) * static_cast<size_t>(crop.Width()) * 4];
-        MovePixels(alpha, fromRow, toRow, crop.Width());
+    for (const PixelBox& run : taken) {
+        uint8_t* from =
+            &source
+                 .rgba[(static_cast<size_t>(source.height - 1 - run.y0) * static_cast<size_t>(source.width) +
+                        static_cast<size_t>(run.x0)) *
+                       4];
+        uint8_t* to =
+            &pixels.rgba[(static_cast<size_t>(crop.y1 - 1 - run.y0) * static_cast<size_t>(crop.Width()) +
+                          static_cast<size_t>(run.x0 - crop.x0)) *
+                         4];
+        const size_t bytes = static_cast<size_t>(run.Width()) * 4;
+        std::memcpy(to, from, bytes);
+        std::memset(from, 0, bytes);
     }
     sprite.image.MarkDirty({crop.x0, source.height - crop.y1, crop.Width(), crop.Height()});
     const Vec2 cropOrigin =

@@ -27,16 +27,17 @@ class SpriteShape;
 struct PixelBox;
 
 class DestructibleSplitter final : public Component {
-public:
+  public:
     int minPixels = 20;
 
-private:
+  private:
     friend class DestructibleSprite;
 
     // Called after the sprite's outlines were traced again after a cut.
     // `before` is the sprite's centre of mass before the cut, in the world.
     void Split(DestructibleSprite& sprite, Vec2 before);
-    DestructibleSprite* MakePiece(DestructibleSprite& sprite, SpriteShape pieceShape, const PixelBox& crop);
+    DestructibleSprite* MakePiece(DestructibleSprite& sprite, SpriteShape pieceShape, const PixelBox& crop,
+                                  const std::vector<PixelBox>& taken);
 };
 
 }  // namespace engine

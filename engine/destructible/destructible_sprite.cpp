@@ -49,9 +49,12 @@ void DestructibleSprite::SetPixels(Image pixels, float pixelResolution, Vec2 bot
         log::Error("{}: pixels need a positive resolution, got {}", DescribeForLog(), pixelResolution);
         return;
     }
-    if (pixels.rgba.size() != static_cast<size_t>(std::max(0, pixels.width)) * static_cast<size_t>(std::max(0, pixels.height)) * 4) {
-        log::Error("{}: pixels of {} x {} need {} bytes, got {}", DescribeForLog(), pixels.width, pixels.height,
-                   static_cast<size_t>(std::max(0, pixels.width)) * static_cast<size_t>(std::max(0, pixels.height)) * 4,
+    if (pixels.rgba.size() != static_cast<size_t>(std::max(0, pixels.width)) *
+                                  static_cast<size_t>(std::max(0, pixels.height)) * 4) {
+        log::Error("{}: pixels of {} x {} need {} bytes, got {}", DescribeForLog(), pixels.width,
+                   pixels.height,
+                   static_cast<size_t>(std::max(0, pixels.width)) *
+                       static_cast<size_t>(std::max(0, pixels.height)) * 4,
                    pixels.rgba.size());
         return;
     }
@@ -60,7 +63,9 @@ void DestructibleSprite::SetPixels(Image pixels, float pixelResolution, Vec2 bot
 }
 
 void DestructibleSprite::SetAlpha(const AlphaBitmap& alpha, float pixelResolution, Vec2 bottomLeft) {
-    Image pixels{alpha.Width(), alpha.Height(), std::vector<uint8_t>(static_cast<size_t>(alpha.Width()) * static_cast<size_t>(alpha.Height()) * 4)};
+    Image pixels{
+        alpha.Width(), alpha.Height(),
+        std::vector<uint8_t>(static_cast<size_t>(alpha.Width()) * static_cast<size_t>(alpha.Height()) * 4)};
     for (int y = 0; y < alpha.Height(); ++y)
         for (int x = 0; x < alpha.Width(); ++x) {
             uint8_t* p = PixelAt(pixels, x, y);
@@ -84,15 +89,18 @@ void DestructibleSprite::Adopt(SpriteShape newShape, Image pixels, float pixelRe
 bool DestructibleSprite::ValidSettings() {
     bool ok = true;
     if (!(pixelsPerUnit > 0) || !std::isfinite(pixelsPerUnit)) {
-        log::Error("{}: field 'pixelsPerUnit' must be a positive number, got {}", DescribeForLog(), pixelsPerUnit);
+        log::Error("{}: field 'pixelsPerUnit' must be a positive number, got {}", DescribeForLog(),
+                   pixelsPerUnit);
         ok = false;
     }
     if (alphaThreshold < 1 || alphaThreshold > 255) {
-        log::Error("{}: field 'alphaThreshold' must be from 1 to 255, got {}", DescribeForLog(), alphaThreshold);
+        log::Error("{}: field 'alphaThreshold' must be from 1 to 255, got {}", DescribeForLog(),
+                   alphaThreshold);
         ok = false;
     }
     if (!(simplifyTolerance >= 0) || !std::isfinite(simplifyTolerance)) {
-        log::Error("{}: field 'simplifyTolerance' must be 0 or more pixels, got {}", DescribeForLog(), simplifyTolerance);
+        log::Error("{}: field 'simplifyTolerance' must be 0 or more pixels, got {}", DescribeForLog(),
+                   simplifyTolerance);
         ok = false;
     }
     return ok;
@@ -180,7 +188,8 @@ Affine2 DestructibleSprite::PixelToWorld() const { return transform().LocalToWor
 
 Bounds2 DestructibleSprite::WorldBounds() const {
     const Affine2 m = PixelToWorld();
-    const float w = static_cast<float>(shape.Bitmap().Width()), h = static_cast<float>(shape.Bitmap().Height());
+    const float w = static_cast<float>(shape.Bitmap().Width()),
+                h = static_cast<float>(shape.Bitmap().Height());
     const Vec2 corners[4] = {m.Apply({0, 0}), m.Apply({w, 0}), m.Apply({w, h}), m.Apply({0, h})};
     return Bounds2::Around(corners);
 }
@@ -231,12 +240,14 @@ bool DestructibleSprite::Cut(const StampMask& mask) {
 
 bool DestructibleSprite::CutCircle(Vec2 worldCentre, float worldRadius) {
     if (!EnsureLoaded()) return false;
-    return Cut(CircleStamp(shape.Bitmap().Width(), shape.Bitmap().Height(), PixelToWorld(), worldCentre, worldRadius));
+    return Cut(CircleStamp(shape.Bitmap().Width(), shape.Bitmap().Height(), PixelToWorld(), worldCentre,
+                           worldRadius));
 }
 
 bool DestructibleSprite::CutImage(const AlphaBitmap& shapeAlpha, const Affine2& shapeToWorld) {
     if (!EnsureLoaded()) return false;
-    return Cut(ImageStamp(shape.Bitmap().Width(), shape.Bitmap().Height(), PixelToWorld(), shapeAlpha, shapeToWorld));
+    return Cut(ImageStamp(shape.Bitmap().Width(), shape.Bitmap().Height(), PixelToWorld(), shapeAlpha,
+                          shapeToWorld));
 }
 
 void DestructibleSprite::ApplyChanges() {
@@ -260,16 +271,20 @@ void DestructibleSprite::RebuildFromScratch() {
     pendingCut = false;
     shape.RebuildAll();
     ++rebuilds;
-    FinishRebuild(true, before);
+    FinishRebuild(true, before, true);
 }
 
-void DestructibleSprite::FinishRebuild(bool split, Vec2 before) {
+void DestructibleSprite::FinishRebuild(bool split, Vec2 before, bool fromScratch) {
     if (split)
-        if (auto* splitter = GetComponent<DestructibleSplitter>(); splitter && splitter->IsActiveAndEnabled()) {
+        if (auto* splitter = GetComponent<DestructibleSplitter>();
+            splitter && splitter->IsActiveAndEnabled()) {
             splitter->Split(*this, before);
             if (gameObject().DestroyPending()) return;
         }
-    RebuildColliders();
+    if (fromScratch)
+        RebuildColliders();
+    else
+        for (DestructibleCollider* c : Colliders()) c->Reshape();
     ApplyFixtures();
 }
 
@@ -339,7 +354,8 @@ void DestructibleSprite::OnEnable() {
 
 void DestructibleSprite::Start() {
     if (!loaded && !loadFailed)
-        log::Warning("{} has nothing to show: set its 'sprite' field or give it a SpriteRenderer", DescribeForLog());
+        log::Warning("{} has nothing to show: set its 'sprite' field or give it a SpriteRenderer",
+                     DescribeForLog());
 }
 
 void DestructibleSprite::OnDisable() {

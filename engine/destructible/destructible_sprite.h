@@ -29,7 +29,7 @@ class DestructibleSystem;
 class Fixture;
 
 class DestructibleSprite final : public Drawable, public Tintable {
-public:
+  public:
     // A path under the content root; empty: the SpriteRenderer on this object.
     std::string sprite;
     // Bitmap pixels a world unit (100 is the reference screen's density).
@@ -99,7 +99,7 @@ public:
     void OnDisable() override;
     void Draw(FrameBuilder& frame) override;
 
-private:
+  private:
     friend class DestructibleSplitter;
     friend class DestructibleSystem;
     friend class Fixture;
@@ -109,7 +109,9 @@ private:
     void Adopt(SpriteShape newShape, Image pixels, float resolution, Vec2 origin);
     void MarkPending();
     // After the outlines were traced again: split, colliders, fixtures.
-    void FinishRebuild(bool split, Vec2 before);
+    // From scratch, the colliders are made anew too; otherwise they remake
+    // only the pieces that changed.
+    void FinishRebuild(bool split, Vec2 before, bool fromScratch = false);
     void RebuildColliders();
     // Detaches fixtures whose pins were cut away; pins or frees the body.
     void ApplyFixtures();

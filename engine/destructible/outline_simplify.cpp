@@ -1,6 +1,8 @@
 #include "engine/destructible/outline_simplify.h"
 
+#include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <utility>
 
 namespace engine {
@@ -17,9 +19,8 @@ double SegmentDistance(LatticePoint p, LatticePoint a, LatticePoint b) {
     return std::sqrt(dx * dx + dy * dy);
 }
 
-}  // namespace
-
-std::vector<Vec2> SimplifyOutline(std::span<const LatticePoint> points, float tolerance) {
+// Douglas-Peucker between the points kept from the start.
+std::vector<Vec2> Simplify(std::span<const LatticePoint> points, float tolerance, std::vector<bool> keep) {
     const size_t n = points.size();
     std::vector<Vec2> out;
     if (n < 3) {
@@ -42,9 +43,14 @@ std::vector<Vec2> SimplifyOutline(std::span<const LatticePoint> points, float to
             far = i;
         }
     }
-    std::vector<bool> keep(n, false);
     keep[0] = keep[far] = true;
-    std::vector<std::pair<size_t, size_t>> stack{{0, far}, {far, n}};  // n stands for 0 again
+    std::vector<std::pair<size_t, size_t>> stack;
+    for (size_t from = 0; from < n;) {
+        size_t to = from + 1;
+        while (to < n && !keep[to]) ++to;
+        stack.push_back({from, to});  // n stands for 0 again
+        from = to;
+    }
     while (!stack.empty()) {
         auto [from, to] = stack.back();
         stack.pop_back();
@@ -67,6 +73,28 @@ std::vector<Vec2> SimplifyOutline(std::span<const LatticePoint> points, float to
     for (size_t i = 0; i < n; ++i)
         if (keep[i]) out.push_back({points[i].x * 0.5f, points[i].y * 0.5f});
     return out;
+}
+
+}  // namespace
+
+std::vector<Vec2> SimplifyOutline(std::span<const LatticePoint> points, float tolerance) {
+    return Simplify(points, tolerance, std::vector<bool>(points.size(), false));
+}
+
+std::vector<Vec2> SimplifyOutline(std::span<const LatticePoint> points, float tolerance,
+                                  LatticePoint corner) {
+    const size_t n = points.size();
+    std::vector<bool> keep(n, false);
+    auto onEdge = [&](LatticePoint p) { return p.x == 0 || p.y == 0 || p.x == corner.x || p.y == corner.y; };
+    for (size_t i = 0; i < n; ++i) {
+        const LatticePoint p = points[i];
+        if (!onEdge(p)) continue;
+        // Where it turns: it leaves or joins the edge, or goes round a corner of the box.
+        const LatticePoint a = points[(i + n - 1) % n], b = points[(i + 1) % n];
+        keep[i] =
+            static_cast<int64_t>(p.x - a.x) * (b.y - p.y) != static_cast<int64_t>(p.y - a.y) * (b.x - p.x);
+    }
+    return Simplify(points, tolerance, std::move(keep));
 }
 
 }  // namespace engine

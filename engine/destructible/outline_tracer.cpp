@@ -28,6 +28,17 @@ LatticePoint Midpoint(int x, int y, int side) {
     }
 }
 
+// Pixels stepped over at once where a row and its neighbours are solid.
+constexpr int kBlock = 16;
+
+// Whether the n bytes from p are all at least t; without an early way out,
+// so the compiler can check many bytes at once.
+bool AllAtLeast(const uint8_t* p, int n, uint8_t t) {
+    uint8_t least = 255;
+    for (int i = 0; i < n; ++i) least = std::min(least, p[i]);
+    return least >= t;
+}
+
 // Whether a run coordinate of the same parity as `from` lies in both ranges.
 bool RunMeetsRange(int32_t from, int32_t to, int32_t lo, int32_t hi) {
     int32_t a = std::max(std::min(from, to), lo);
@@ -117,6 +128,13 @@ void OutlineTracer::TraceThrough(const PixelBox& box, std::vector<Outline>& out)
         const uint8_t* below = y > 0 ? bitmap->Row(y - 1) : nullptr;
         const uint8_t* above = y + 1 < height ? bitmap->Row(y + 1) : nullptr;
         for (int x = scan.x0; x < scan.x1; ++x) {
+            if (row[x] < threshold) continue;
+            // Inside a solid piece whole stretches of pixels have no edge:
+            // they are stepped over a block at a time.
+            while (below && above && x > 0 && x + kBlock < scan.x1 && x + kBlock < width &&
+                   AllAtLeast(row + x - 1, kBlock + 2, threshold) &&
+                   AllAtLeast(below + x, kBlock, threshold) && AllAtLeast(above + x, kBlock, threshold))
+                x += kBlock;
             if (row[x] < threshold) continue;
             // Most solid pixels are inside: all four neighbours solid, no edge.
             if (below && above && x > 0 && x + 1 < width && below[x] >= threshold && above[x] >= threshold &&

@@ -182,8 +182,9 @@ void SpriteShape::DecomposeTile(const TileKey& key) {
 
     std::vector<size_t> outers;
     std::vector<std::vector<Vec2>> simple(found.size());
+    const LatticePoint corner{2 * box.Width(), 2 * box.Height()};
     for (size_t i = 0; i < found.size(); ++i) {
-        simple[i] = SimplifyOutline(found[i].points, settings.simplifyTolerance);
+        simple[i] = SimplifyOutline(found[i].points, settings.simplifyTolerance, corner);
         if (!found[i].IsHole()) outers.push_back(i);
     }
     // The smallest outline around a hole's own pixels is its group's.
@@ -206,9 +207,10 @@ void SpriteShape::DecomposeTile(const TileKey& key) {
         TileComponent c;
         c.seedX = found[o].seedX + box.x0;
         c.seedY = found[o].seedY + box.y0;
-        c.pieces = DecomposeWithHoles(simple[o], holeRings);
-        for (auto& piece : c.pieces)
+        ConvexCover pieces = DecomposeWithHoles(simple[o], holeRings);
+        for (auto& piece : pieces)
             for (Vec2& p : piece) p += shift;
+        c.pieces = std::make_shared<const ConvexCover>(std::move(pieces));
         components.push_back(std::move(c));
     }
 }
@@ -294,7 +296,8 @@ ShapeUpdate SpriteShape::BuildParts(const std::vector<PixelBox>& changed,
     for (ShapePart& part : parts) {
         auto cached = covers.find(part.id);
         if (cached != covers.end() && !stale.count(part.id)) {
-            part.cover = cached->second;
+            part.cover = cached->second.cover;
+            part.chunks = cached->second.chunks;
             continue;
         }
         if (!gathered) {
@@ -309,10 +312,13 @@ ShapeUpdate SpriteShape::BuildParts(const std::vector<PixelBox>& changed,
             return std::pair(a->seedY, a->seedX) < std::pair(b->seedY, b->seedX);
         });
         ConvexCover joined;
-        for (const TileComponent* c : mine) joined.insert(joined.end(), c->pieces.begin(), c->pieces.end());
-        auto cover = std::make_shared<const ConvexCover>(std::move(joined));
-        covers[part.id] = cover;
-        part.cover = std::move(cover);
+        part.chunks.clear();
+        for (const TileComponent* c : mine) {
+            joined.insert(joined.end(), c->pieces->begin(), c->pieces->end());
+            part.chunks.push_back(c->pieces);
+        }
+        part.cover = std::make_shared<const ConvexCover>(std::move(joined));
+        covers[part.id] = {part.cover, part.chunks};
         ++update.partsDecomposed;
     }
     for (auto it = covers.begin(); it != covers.end();)
@@ -450,16 +456,21 @@ void SpriteShape::RemoveOutlinesOf(size_t part, std::vector<TracedOutline>* move
     outlines.resize(kept);
 }
 
-SpriteShape SpriteShape::ExtractPart(size_t part, PixelBox& crop) {
+SpriteShape SpriteShape::ExtractPart(size_t part, PixelBox& crop, std::vector<PixelBox>* taken) {
     crop = {};
     if (part >= parts.size() || HasChanges()) return {};
     const uint32_t id = parts[part].id;
     crop = parts[part].bounds.Expanded(1).Intersect(bitmap.Bounds());
     SpriteShape out(AlphaBitmap(crop.Width(), crop.Height()), settings);
     TakePixels(
-        part, [&](int x, int y, uint8_t a) { out.bitmap.Set(x - crop.x0, y - crop.y0, a); },
+        part,
+        [&](int x, int y, uint8_t a) {
+            out.bitmap.Set(x - crop.x0, y - crop.y0, a);
+            if (taken) taken->push_back({x, y, x + 1, y + 1});
+        },
         [&](int y, int x0, int x1, const uint8_t* from) {
             std::copy(from, from + (x1 - x0), out.bitmap.Row(y - crop.y0) + (x0 - crop.x0));
+            if (taken) taken->push_back({x0, y, x1, y + 1});
         });
 
     std::vector<TracedOutline> moved;
@@ -498,8 +509,10 @@ SpriteShape SpriteShape::ExtractPart(size_t part, PixelBox& crop) {
             it = components.erase(it);
             c.seedX -= crop.x0;
             c.seedY -= crop.y0;
-            for (auto& piece : c.pieces)
+            ConvexCover pieces = *c.pieces;
+            for (auto& piece : pieces)
                 for (Vec2& p : piece) p -= shift;
+            c.pieces = std::make_shared<const ConvexCover>(std::move(pieces));
             out.tiles[key].push_back(std::move(c));
         }
     covers.erase(id);

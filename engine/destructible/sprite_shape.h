@@ -40,6 +40,9 @@ struct ShapePart {
     Vec2 centroid;
     PixelBox bounds;                           // the pixels its outer outline runs around
     std::shared_ptr<const ConvexCover> cover;  // never null; empty for a sliver
+    // The same pieces by group of pixels within a tile: a group that did
+    // not change keeps its pointer, so colliders remake only what did.
+    std::vector<std::shared_ptr<const ConvexCover>> chunks;
 };
 
 struct ShapeUpdate {
@@ -88,7 +91,9 @@ class SpriteShape {
     // of its own cropped to them; `crop` says where the crop lay in this
     // bitmap. Its outlines and cover move along, so neither shape is traced
     // again. Other parts are not touched.
-    SpriteShape ExtractPart(size_t part, PixelBox& crop);
+    // `taken`, when given, receives the runs of pixels that moved, in this
+    // bitmap's rows, so pixels kept alongside can follow row by row.
+    SpriteShape ExtractPart(size_t part, PixelBox& crop, std::vector<PixelBox>* taken = nullptr);
     // Clears a part's pixels (and its rim); returns the box they were in.
     PixelBox ErasePart(size_t part);
 
@@ -103,7 +108,7 @@ class SpriteShape {
     struct TileComponent {
         uint32_t part = 0;         // the id of the part it belongs to; 0 until known
         int seedX = 0, seedY = 0;  // one of its pixels
-        ConvexCover pieces;
+        std::shared_ptr<const ConvexCover> pieces;
     };
     using TileKey = std::pair<int, int>;
     struct TileKeyHash {
@@ -133,7 +138,11 @@ class SpriteShape {
     std::vector<PixelBox> pending;
     std::vector<TracedOutline> outlines;
     std::vector<ShapePart> parts;
-    std::unordered_map<uint32_t, std::shared_ptr<const ConvexCover>> covers;  // by part id
+    struct PartCover {
+        std::shared_ptr<const ConvexCover> cover;
+        std::vector<std::shared_ptr<const ConvexCover>> chunks;
+    };
+    std::unordered_map<uint32_t, PartCover> covers;  // by part id
     std::unordered_map<TileKey, std::vector<TileComponent>, TileKeyHash> tiles;
     // Where tile (0, 0) starts in this bitmap: a piece cut out keeps the
     // grid of the sprite it came from, so its tiles came along whole.

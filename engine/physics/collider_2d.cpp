@@ -151,6 +151,37 @@ void Collider2D::CheckForChanges() {
     if (!Close(ToBody(), builtToBody)) Rebuild();
 }
 
+bool Collider2D::ShapesCurrent() const { return registered && body && Close(ToBody(), builtToBody); }
+
+b2Fixture* Collider2D::AddConvexFixture(std::span<const Vec2> points) {
+    const size_t before = fixtures.size();
+    if (!AddConvexPolygon(points) || fixtures.size() == before) return nullptr;
+    return fixtures.back();
+}
+
+void Collider2D::RemoveFixtures(std::span<b2Fixture* const> gone) {
+    if (!body) return;
+    // What touches the old shapes wakes, as before a rebuild, even when
+    // nothing goes: it may now touch new ones.
+    WakeTouching(*body, this);
+    if (gone.empty()) return;
+    // Newest first, for the same reason as DestroyFixtures.
+    std::vector<b2Fixture*> order(gone.begin(), gone.end());
+    std::sort(order.begin(), order.end());
+    std::vector<b2Fixture*> kept;
+    kept.reserve(fixtures.size());
+    for (auto it = fixtures.rbegin(); it != fixtures.rend(); ++it)
+        if (std::binary_search(order.begin(), order.end(), *it))
+            body->DestroyFixture(*it);
+        else
+            kept.push_back(*it);
+    fixtures.assign(kept.rbegin(), kept.rend());
+}
+
+void Collider2D::WakeAfterReshape() {
+    if (body) body->SetAwake(true);
+}
+
 void Collider2D::AddShape(const b2Shape& shape) {
     b2FixtureDef def;
     def.shape = &shape;

@@ -71,6 +71,19 @@ class Collider2D : public Component {
     // warning (a piece shrinking away).
     static bool Flattened(const Affine2& toBody);
 
+    // For colliders that remake only some of their shapes. Whether the shapes
+    // made stand on the body and at the placement they were made for (when
+    // not, only Rebuild will do), and that placement.
+    bool ShapesCurrent() const;
+    const Affine2& BuiltToBody() const { return builtToBody; }
+    // AddConvexPolygon that returns the fixture made (null: none).
+    b2Fixture* AddConvexFixture(std::span<const Vec2> points);
+    // Wakes what touches the shapes and takes these fixtures of this
+    // collider's away; call it before adding, and WakeAfterReshape after, as
+    // a rebuild does both.
+    void RemoveFixtures(std::span<b2Fixture* const> gone);
+    void WakeAfterReshape();
+
   private:
     friend class PhysicsWorld;
     friend class Rigidbody2D;

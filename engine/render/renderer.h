@@ -102,6 +102,9 @@ class Renderer final : public Subsystem {
     std::function<void(bool background)> onBackground;
     // Typed text, backspace and enter, while the platform's text input is on.
     std::function<void(const TextInputEvent&)> onTextInput;
+    // Letter and digit keys as they go down (lower case, no repeats), while
+    // the platform's text input is off: the designer's tools read them.
+    std::function<void(char key)> onKey;
     // Turns the platform's text input (and on phones its keyboard) on or off.
     void SetTextInput(bool active);
     void SetScreenshotFolder(std::filesystem::path folder) { options.screenshotFolder = std::move(folder); }

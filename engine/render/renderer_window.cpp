@@ -127,6 +127,10 @@ bool Renderer::PollEvents(World& world) {
                 else if (onTextInput && !e.key.repeat &&
                          (e.key.keysym.sym == SDLK_RETURN || e.key.keysym.sym == SDLK_KP_ENTER))
                     onTextInput(TextInputEvent{TextInputKind::Submit, {}});
+                else if (onKey && !e.key.repeat && !SDL_IsTextInputActive() &&
+                         ((e.key.keysym.sym >= SDLK_a && e.key.keysym.sym <= SDLK_z) ||
+                          (e.key.keysym.sym >= SDLK_0 && e.key.keysym.sym <= SDLK_9)))
+                    onKey(static_cast<char>(e.key.keysym.sym));
                 break;
             case SDL_TEXTINPUT:
                 if (onTextInput) onTextInput(TextInputEvent{TextInputKind::Text, e.text.text});

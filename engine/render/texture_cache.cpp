@@ -15,13 +15,7 @@
 namespace engine {
 namespace {
 
-uint32_t Upload(const GlApi& gl, const Image& image, bool mipmaps) {
-    GLuint id = 0;
-    gl.GenTextures(1, &id);
-    gl.BindTexture(GL_TEXTURE_2D, id);
-    gl.PixelStorei(GL_UNPACK_ALIGNMENT, 4);
-    gl.TexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, image.width, image.height, 0, GL_RGBA, GL_UNSIGNED_BYTE,
-                  image.rgba.data());
+void SetFilters(const GlApi& gl, bool mipmaps) {
     gl.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
     gl.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
     gl.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
@@ -31,13 +25,33 @@ uint32_t Upload(const GlApi& gl, const Image& image, bool mipmaps) {
     } else {
         gl.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
     }
+}
+
+uint32_t Upload(const GlApi& gl, const Image& image, bool mipmaps) {
+    GLuint id = 0;
+    gl.GenTextures(1, &id);
+    gl.BindTexture(GL_TEXTURE_2D, id);
+    gl.PixelStorei(GL_UNPACK_ALIGNMENT, 4);
+    gl.TexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, image.width, image.height, 0, GL_RGBA, GL_UNSIGNED_BYTE,
+                  image.rgba.data());
+    SetFilters(gl, mipmaps);
     return id;
+}
+
+// Rows [from, to) of an image into a texture made for its size.
+void UploadRows(const GlApi& gl, uint32_t id, const Image& image, int from, int to) {
+    gl.BindTexture(GL_TEXTURE_2D, id);
+    gl.PixelStorei(GL_UNPACK_ALIGNMENT, 4);
+    gl.TexSubImage2D(GL_TEXTURE_2D, 0, 0, from, image.width, to - from, GL_RGBA, GL_UNSIGNED_BYTE,
+                     image.rgba.data() + static_cast<size_t>(from) * static_cast<size_t>(image.width) * 4);
 }
 
 }  // namespace
 
-// Bytes of textures drawn on the worker that one frame uploads at most
-// (always one, however big): uploads cost the main thread too.
+// Bytes of textures drawn on the worker that one frame uploads at most:
+// uploads cost the main thread too. A texture bigger than that goes up in
+// bands of rows over as many frames, drawn with the raster it replaces
+// until the last band is in.
 constexpr size_t kUploadBudget = size_t{4} << 20;
 
 // Draws sprites into pixels on threads of its own. Each job carries a copy of
@@ -131,6 +145,13 @@ class TextureCache::Worker {
     bool stopping = false;
 };
 
+struct TextureCache::Banded {
+    Pending asked;
+    Worker::Done result;
+    uint32_t texture = 0;
+    int rows = 0;  // rows of the image sent so far
+};
+
 TextureCache::TextureCache(const GlApi& gl) : gl(gl) {}
 
 TextureCache::~TextureCache() {
@@ -141,6 +162,7 @@ TextureCache::~TextureCache() {
     }
     for (auto& [id, rasters] : bySprite)
         for (auto& e : rasters.entries) gl.DeleteTextures(1, &e.texture.id);
+    for (Banded& b : banded) gl.DeleteTextures(1, &b.texture);
     if (white) gl.DeleteTextures(1, &white);
 }
 
@@ -229,13 +251,18 @@ TextureCache::Entry* TextureCache::Create(const Sprite& sprite, Rasters& rasters
 
 TextureCache::Entry* TextureCache::Insert(const Sprite& sprite, Rasters& rasters, const Image& image,
                                           int side) {
-    bool mipmaps = sprite.format == SpriteFormat::Png;
+    const bool mipmaps = sprite.format == SpriteFormat::Png;
+    return Insert(sprite, rasters, {Upload(gl, image, mipmaps), image.width, image.height}, side);
+}
+
+TextureCache::Entry* TextureCache::Insert(const Sprite& sprite, Rasters& rasters, Texture texture, int side) {
+    const bool mipmaps = sprite.format == SpriteFormat::Png;
     Entry e;
-    e.texture = {Upload(gl, image, mipmaps), image.width, image.height};
+    e.texture = texture;
     // For an SVG, the step asked for, not the image's side: the rasteriser
     // may round a side down, and the step is what the search compares with.
-    e.side = sprite.format == SpriteFormat::Svg ? side : std::max(image.width, image.height);
-    e.bytes = static_cast<size_t>(image.width) * static_cast<size_t>(image.height) * 4;
+    e.side = sprite.format == SpriteFormat::Svg ? side : std::max(texture.width, texture.height);
+    e.bytes = static_cast<size_t>(texture.width) * static_cast<size_t>(texture.height) * 4;
     if (mipmaps) e.bytes += e.bytes / 3;
     // Kept smallest first, so the search above finds the tightest fit.
     auto at = std::find_if(rasters.entries.begin(), rasters.entries.end(),
@@ -371,11 +398,23 @@ void TextureCache::Prewarm(const Sprite& sprite, float screenPixels, bool keep) 
 void TextureCache::TakeFinished(uint64_t frame) {
     currentFrame = frame;
     if (pending.empty()) return;
+    // Bands of big textures come first: they were due before anything new.
+    size_t uploaded = 0;
+    for (size_t i = 0; i < banded.size();) {
+        if (uploaded >= kUploadBudget) break;
+        uploaded += SendBand(banded[i], kUploadBudget - uploaded);
+        if (banded[i].rows < banded[i].result.image.height) {
+            ++i;
+            continue;
+        }
+        Finish(banded[i], frame);
+        banded.erase(banded.begin() + static_cast<std::ptrdiff_t>(i));
+    }
     std::vector<Worker::Done> done;
     if (handOver == HandOver::NextFrame) {
         // Everything asked for before this frame is handed over now.
         for (const Pending& p : pending)
-            if (p.askedAt < frame) {
+            if (p.askedAt < frame && !IsBanded(p)) {
                 const bool have = std::any_of(done.begin(), done.end(), [&](const Worker::Done& d) {
                     return d.spriteId == p.spriteId && d.side == p.side;
                 });
@@ -387,16 +426,30 @@ void TextureCache::TakeFinished(uint64_t frame) {
     // In the order asked for, so the same frames upload the same textures;
     // past a budget a frame leaves the rest to the next (what is kept for
     // the run comes from the loading screen, and goes up at once).
-    size_t uploaded = 0;
     for (size_t i = 0; i < pending.size();) {
         const Pending p = pending[i];
         auto d = std::find_if(done.begin(), done.end(), [&](const Worker::Done& r) {
             return r.spriteId == p.spriteId && r.side == p.side;
         });
         const bool due = d != done.end() && (handOver == HandOver::WhenReady || p.askedAt < frame);
-        const bool overBudget =
-            !p.keep && uploaded > 0 && uploaded + (due ? d->image.rgba.size() : 0) > kUploadBudget;
+        const size_t bytes = due ? d->image.rgba.size() : 0;
+        const bool overBudget = !p.keep && uploaded > 0 && uploaded + bytes > kUploadBudget;
         if (!due || overBudget) {
+            ++i;
+            continue;
+        }
+        if (!p.keep && bytes > kUploadBudget && d->error.empty()) {
+            // Too big for one frame: made now, filled over the next ones.
+            Banded b{p, std::move(*d), 0, 0};
+            done.erase(d);
+            GLuint id = 0;
+            gl.GenTextures(1, &id);
+            gl.BindTexture(GL_TEXTURE_2D, id);
+            gl.TexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, b.result.image.width, b.result.image.height, 0, GL_RGBA,
+                          GL_UNSIGNED_BYTE, nullptr);
+            b.texture = id;
+            uploaded += SendBand(b, kUploadBudget);
+            banded.push_back(std::move(b));
             ++i;
             continue;
         }
@@ -409,7 +462,7 @@ void TextureCache::TakeFinished(uint64_t frame) {
             rasters.failed = rasters.entries.empty();
             continue;
         }
-        if (!p.keep) uploaded += result.image.rgba.size();
+        if (!p.keep) uploaded += bytes;
         Sprite kind;
         kind.format = result.format;
         Entry* e = Insert(kind, rasters, result.image, result.side);
@@ -417,6 +470,37 @@ void TextureCache::TakeFinished(uint64_t frame) {
         e->kept = p.keep;
     }
     worker->PutBack(done);
+}
+
+size_t TextureCache::SendBand(Banded& b, size_t budget) {
+    const Image& image = b.result.image;
+    const size_t row = static_cast<size_t>(image.width) * 4;
+    const int rows = static_cast<int>(std::max<size_t>(1, budget / std::max<size_t>(row, 1)));
+    const int to = std::min(image.height, b.rows + rows);
+    UploadRows(gl, b.texture, image, b.rows, to);
+    const size_t sent = static_cast<size_t>(to - b.rows) * row;
+    b.rows = to;
+    return sent;
+}
+
+void TextureCache::Finish(Banded& b, uint64_t frame) {
+    gl.BindTexture(GL_TEXTURE_2D, b.texture);
+    SetFilters(gl, b.result.format == SpriteFormat::Png);
+    pending.erase(std::find_if(pending.begin(), pending.end(), [&](const Pending& p) {
+        return p.spriteId == b.asked.spriteId && p.side == b.asked.side;
+    }));
+    Sprite kind;
+    kind.format = b.result.format;
+    Entry* e = Insert(kind, bySprite[b.result.spriteId],
+                      Texture{b.texture, b.result.image.width, b.result.image.height}, b.result.side);
+    e->lastUsed = frame;
+    b.texture = 0;
+}
+
+bool TextureCache::IsBanded(const Pending& p) const {
+    return std::any_of(banded.begin(), banded.end(), [&](const Banded& b) {
+        return b.asked.spriteId == p.spriteId && b.asked.side == p.side;
+    });
 }
 
 }  // namespace engine

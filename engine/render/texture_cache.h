@@ -93,6 +93,7 @@ class TextureCache {
     };
     Entry* Create(const Sprite& sprite, Rasters& rasters, float screenPixels);
     Entry* Insert(const Sprite& sprite, Rasters& rasters, const Image& image, int side);
+    Entry* Insert(const Sprite& sprite, Rasters& rasters, Texture texture, int side);
     // The raster side a sprite is drawn at for a size on screen (0: a PNG's own).
     static int SideFor(const Sprite& sprite, float screenPixels);
     bool IsPending(uint32_t spriteId, int side) const;
@@ -111,8 +112,16 @@ class TextureCache {
     float lastLow = 0, lastHigh = -1;
     Entry* lastEntry = nullptr;
 
+    // A drawn texture too big for one frame's uploads, going up band by band
+    // (its Pending stays listed until the last band is in).
+    struct Banded;
+    size_t SendBand(Banded& b, size_t budget);  // the bytes sent
+    void Finish(Banded& b, uint64_t frame);
+    bool IsBanded(const Pending& p) const;
+
     HandOver handOver = HandOver::WhenReady;
     std::vector<Pending> pending;
+    std::vector<Banded> banded;
     std::unique_ptr<Worker> worker;  // started at the first texture asked for
     uint64_t currentFrame = 0;
 };

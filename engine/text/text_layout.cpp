@@ -65,8 +65,9 @@ class Layouter {
   private:
     void ChooseRegion();
     void OpenFaces();
+    const FontFace* FaceOf(size_t entry);
     void Prepare(size_t beginByte, size_t endByte);
-    int FontFor(size_t i) const;
+    int FontFor(size_t i);
     float Measure(size_t from, size_t to);
     float MeasurePiece(int font, Script script, bool rtl, size_t from, size_t to);
     void Wrap(std::vector<std::pair<size_t, size_t>>& lines);
@@ -77,7 +78,8 @@ class Layouter {
     std::string_view text;
     const TextStyle& style;
     TextLayout out;
-    std::vector<const FontFace*> faces;  // per chain entry; null when missing
+    std::vector<const FontFace*> faces;  // per chain entry; null when missing or not yet asked for
+    std::vector<bool> asked;             // per chain entry: whether the library was asked for it
     int fallback = -1;                   // first face that opened
     Paragraph p;
     std::string scratch;
@@ -97,16 +99,27 @@ void Layouter::ChooseRegion() {
 }
 
 void Layouter::OpenFaces() {
+    // Only the first face that opens is needed before any character asks
+    // for more: a label in one script never opens the faces of the others
+    // (a CJK collection costs milliseconds to open at every new size).
     faces.assign(asset.chain.size(), nullptr);
-    for (size_t i = 0; i < asset.chain.size(); ++i) {
-        faces[i] = fonts.Face(asset, i, out.region, style.pixelSize);
-        if (faces[i] && fallback < 0) fallback = static_cast<int>(i);
-    }
+    asked.assign(asset.chain.size(), false);
+    for (size_t i = 0; i < asset.chain.size() && fallback < 0; ++i)
+        if (FaceOf(i)) fallback = static_cast<int>(i);
 }
 
-int Layouter::FontFor(size_t i) const {
+const FontFace* Layouter::FaceOf(size_t entry) {
+    if (!asked[entry]) {
+        asked[entry] = true;
+        faces[entry] = fonts.Face(asset, entry, out.region, style.pixelSize);
+    }
+    return faces[entry];
+}
+
+int Layouter::FontFor(size_t i) {
+    // The first face of the chain that has it, asked for in chain order.
     for (size_t f = 0; f < faces.size(); ++f)
-        if (faces[f] && faces[f]->Has(p.cps[i])) return static_cast<int>(f);
+        if (const FontFace* face = FaceOf(f); face && face->Has(p.cps[i])) return static_cast<int>(f);
     return -1;
 }
 

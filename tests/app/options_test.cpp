@@ -184,6 +184,34 @@ TEST(Options, ToolCommandsTakeTheirOwnFlagsAndTheMainOnes) {
     ASSERT_TRUE(validate.result.options) << validate.err;
     EXPECT_EQ(validate.result.options->command, Command::Validate);
     EXPECT_FALSE(validate.result.options->maxMemoryMb);
+
+    Parsed record = Parse({"record", "--level", "12", "--kind", "second", "--show-grid"});
+    ASSERT_TRUE(record.result.options) << record.err;
+    EXPECT_EQ(record.result.options->command, Command::Record);
+    EXPECT_EQ(record.result.options->level, 12);
+    EXPECT_EQ(record.result.options->recordKind, "second");
+    EXPECT_TRUE(record.result.options->showGrid);
+    EXPECT_EQ(Parse({"record", "--level", "3"}).result.options->recordKind, "win");
+}
+
+TEST(Options, RecordNeedsAMapAndAKindItKnows) {
+    struct Case {
+        std::vector<std::string> args;
+        const char* error;
+    };
+    const Case cases[] = {
+        {{"record"}, "rubout: record: needs the map to record on, e.g. rubout record --level 7\n"},
+        {{"record", "--level", "3", "--kind", "winner"},
+         "rubout: --kind: expected win, lose, scribble, second or dab, got \"winner\"\n"},
+        {{"record", "--level", "0"},
+         "rubout: --level: expected a whole number from 1 to 1000000, got \"0\"\n"},
+    };
+    for (const Case& c : cases) {
+        Parsed p = Parse(c.args);
+        EXPECT_FALSE(p.result.options) << c.error;
+        EXPECT_EQ(p.result.exitCode, 2) << c.error;
+        EXPECT_EQ(p.err, c.error);
+    }
 }
 
 TEST(Options, HelpListsTheFlagsAndExitsZero) {
@@ -191,7 +219,7 @@ TEST(Options, HelpListsTheFlagsAndExitsZero) {
     EXPECT_FALSE(p.result.options);
     EXPECT_EQ(p.result.exitCode, 0);
     for (const char* flag : {"--headless", "--data-dir", "--seed", "--script", "--frames", "--level",
-                             "--play-solution", "verify-levels", "validate"})
+                             "--play-solution", "--show-grid", "verify-levels", "validate", "record"})
         EXPECT_NE(p.out.find(flag), std::string::npos) << flag;
     EXPECT_TRUE(p.err.empty());
 }

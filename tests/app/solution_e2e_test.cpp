@@ -320,6 +320,33 @@ TEST(VerifyLevels, ADabRecordedAsAWinIsBrokenContent) {
     EXPECT_NE(r.err.find("Level 0001: a dab is recorded as winning"), std::string::npos) << Describe(r);
 }
 
+TEST(VerifyLevels, AnEraseMapWithoutASecondWinningPathIsNotProved) {
+    // A drawn map and a physical one lose their second path; a story step
+    // never needs one, since it is answered with a button. A map that has
+    // everything lists its wins first and its probes last.
+    TempDir temp;
+    fs::path content = CopyContent(temp.Path());
+    for (const char* name : {"Level 0001", "Level 0003"}) {
+        const fs::path level = content / "levels" / (std::string(name) + ".json");
+        auto document = nlohmann::json::parse(ReadFile(level));
+        auto& children = document["objects"][0]["children"];
+        for (auto it = children.begin(); it != children.end();)
+            it = it->value("name", "") == "Check Second" ? children.erase(it) : std::next(it);
+        WriteFile(level, document.dump(1));
+    }
+    ChildResult r = RunChild(RUBOUT_EXE,
+                             {"verify-levels", "--only", "Level 0001", "--only", "Level 0003", "--only",
+                              "Level 0007", "--only", "Level 0002"},
+                             {{"RUBOUT_CONTENT", content.string()}}, kLimit);
+    EXPECT_EQ(r.exitCode, 1) << Describe(r);
+    for (const char* line :
+         {"Level 0001 second: expected a recorded stroke, got none",
+          "Level 0003 second: expected a recorded stroke, got none", "Level 0001: not proved",
+          "Level 0003: not proved", "Level 0007: proved win, lose\n",
+          "Level 0002: proved win, second win, lose, undone, dab undone, scribble lose\n"})
+        EXPECT_NE(r.out.find(line), std::string::npos) << line << '\n' << Describe(r);
+}
+
 TEST(VerifyLevels, AMemoryLimitBelowThePeakFailsTheRun) {
     ChildResult r =
         RunChild(RUBOUT_EXE, {"verify-levels", "--only", "Level 0001", "--max-memory-mb", "1"}, {}, kLimit);

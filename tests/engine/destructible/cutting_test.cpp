@@ -1,6 +1,11 @@
 // Stamps cutting sprites: where the hole lands, what it changes, and how
 // often the geometry is rebuilt for it.
+#include <box2d/box2d.h>
+
+#include <algorithm>
 #include <cmath>
+#include <ostream>
+#include <string>
 
 #include "destructible_fixture.h"
 #include "engine/core/random.h"
@@ -102,14 +107,51 @@ TEST_P(RingOfStamps, LeavesAHoleABallFallsThrough) {
         auto pieces = Pieces("Floor");
         EXPECT_EQ(pieces.size(), 3u) << "two held sides and the plug that fell out";
         for (DestructibleSprite* p : pieces)
-            EXPECT_EQ(p->GetComponent<Rigidbody2D>()->bodyType, p->Pinned() ? BodyType::Static : BodyType::Dynamic);
+            EXPECT_EQ(p->GetComponent<Rigidbody2D>()->bodyType,
+                      p->Pinned() ? BodyType::Static : BodyType::Dynamic);
     } else {
         EXPECT_NEAR(ball->transform().Position().y, 0.45f, 0.02f) << "it rests on the floor";
     }
 }
 
 INSTANTIATE_TEST_SUITE_P(WithAndWithout, RingOfStamps, ::testing::Bool(),
-                         [](const ::testing::TestParamInfo<bool>& info) { return info.param ? "cut" : "uncut"; });
+                         [](const ::testing::TestParamInfo<bool>& info) {
+                             return info.param ? "cut" : "uncut";
+                         });
+
+// A ball asleep on a ground with no splitter (the dug maps' dirt), and a
+// channel cut under it in one go: the ground keeps the fixtures of the tiles
+// the channel missed and must take away every one it reached.
+struct RestingCase {
+    const char* name;
+    float ballX;  // in tiles from the ground's centre
+};
+
+void PrintTo(const RestingCase& c, std::ostream* os) { *os << c.name; }
+
+class BallOnDug : public DestructibleTest, public ::testing::WithParamInterface<RestingCase> {};
+
+TEST_P(BallOnDug, FallsThroughAChannelCutUnderIt) {
+    const float tile = static_cast<float>(kCoverTileSide) / 100;
+    Slab("Dirt", {0, 0}, 3 * kCoverTileSide, kCoverTileSide, BodyType::Static, 100, false);
+    const float x = GetParam().ballX * tile, top = tile / 2;
+    Rigidbody2D* ball = Ball("Ball", {x, top + 0.155f}, 0.15f);
+    Seconds(3);
+    ASSERT_NEAR(ball->transform().Position().y, top + 0.15f, 0.02f) << "it rests on the ground";
+    ASSERT_TRUE(ball->IsSleeping()) << "asleep, it moves again only when woken";
+
+    RepeatStamp* stamp = Stamp(0.25f);
+    for (float y = top; y >= -top - 0.01f; y -= 0.1f) stamp->Stamp({x, y});
+    Seconds(1.5);
+    EXPECT_LT(ball->transform().Position().y, -top - 0.5f) << "it fell through the channel";
+}
+
+INSTANTIATE_TEST_SUITE_P(Resting, BallOnDug,
+                         ::testing::Values(RestingCase{"inside_a_tile", 0.0f},
+                                           RestingCase{"by_the_edge_of_two_tiles", 0.45f}),
+                         [](const ::testing::TestParamInfo<RestingCase>& info) {
+                             return std::string(info.param.name);
+                         });
 
 TEST_F(Cutting, TheRebuiltColliderHasTheAreaOfTheSolidPixels) {
     // Box2D's mass at density 1 is the area of the shapes it was given.
@@ -144,7 +186,8 @@ TEST_F(Cutting, ARotatedAndScaledObjectIsCutWhereTheStampLandsOnScreen) {
     // The same point found the other way: through the transform to local
     // space, and by hand to the pixel.
     const Vec2 local = t.InverseTransformPoint(hit);
-    const int px = static_cast<int>(std::floor((local.x + 1) * 100)), py = static_cast<int>(std::floor((local.y + 1) * 100));
+    const int px = static_cast<int>(std::floor((local.x + 1) * 100)),
+              py = static_cast<int>(std::floor((local.y + 1) * 100));
     EXPECT_EQ(slab->Alpha().At(px, py), 0);
 }
 
@@ -174,6 +217,50 @@ TEST_F(Cutting, RepeatedStampsInOneFrameRebuildEachPieceOnce) {
     EXPECT_EQ(a->GetComponent<DestructibleCollider>()->BuildCount(), buildsA + 1);
     world.Frame();
     EXPECT_EQ(a->RebuildCount(), rebuildsA + 1) << "nothing changed since";
+}
+
+// The fixtures in the physics world, and the area they cover.
+std::vector<b2Fixture*> FixturesOf(PhysicsWorld& physics, double& area) {
+    std::vector<b2Fixture*> out;
+    area = 0;
+    for (b2Body* b = physics.Box2D().GetBodyList(); b; b = b->GetNext())
+        for (b2Fixture* f = b->GetFixtureList(); f; f = f->GetNext()) {
+            out.push_back(f);
+            b2MassData m;
+            f->GetShape()->ComputeMass(&m, 1);
+            area += m.mass;
+        }
+    return out;
+}
+
+TEST_F(Cutting, AStampRemakesOnlyTheFixturesOfTheTilesItReached) {
+    // Four tiles by two, a rectangle each; the stamp lands inside one tile.
+    const int t = kCoverTileSide;
+    DestructibleSprite* slab = Slab("Slab", {0, 0}, 4 * t, 2 * t, BodyType::Static, 100, false);
+    world.Frame();
+    double areaBefore = 0;
+    const std::vector<b2Fixture*> before = FixturesOf(physics, areaBefore);
+    ASSERT_EQ(before.size(), 8u);
+    // Box2D reuses the memory of a fixture it destroyed: the ones kept are
+    // told apart by a mark of their own.
+    constexpr float kMark = 0.123f;
+    for (b2Fixture* f : before) f->SetFriction(kMark);
+    const float unit = static_cast<float>(t) / 100;
+    Stamp(0.1f * unit)->Stamp({-1.5f * unit, -0.5f * unit});
+    world.Frame();
+    double areaAfter = 0;
+    const std::vector<b2Fixture*> after = FixturesOf(physics, areaAfter);
+    const auto kept =
+        std::count_if(after.begin(), after.end(), [](b2Fixture* f) { return f->GetFriction() == kMark; });
+    EXPECT_EQ(kept, 7) << "the other tiles' fixtures stayed";
+    EXPECT_GT(after.size(), 8u) << "the cut tile is more than a rectangle now";
+    EXPECT_LT(areaAfter, areaBefore);
+
+    // What was kept and remade covers what a collider made from nothing does.
+    slab->RebuildFromScratch();
+    double areaRebuilt = 0;
+    EXPECT_EQ(FixturesOf(physics, areaRebuilt).size(), after.size());
+    EXPECT_NEAR(areaAfter, areaRebuilt, 1e-6 * areaRebuilt);
 }
 
 TEST(CuttingTexture, UploadsOnlyTheChangedRectangle) {

@@ -1,14 +1,15 @@
 // Outlines, simplification and convex pieces, without a world.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 #include <vector>
 
 #include "engine/core/random.h"
-#include "engine/geometry/convex_decomposition.h"
 #include "engine/destructible/outline_simplify.h"
 #include "engine/destructible/sprite_shape.h"
+#include "engine/geometry/convex_decomposition.h"
 
 namespace engine::test {
 namespace {
@@ -264,6 +265,38 @@ TEST(IncrementalTracing, CutsAcrossTilesDecomposeOnlyTheirTilesAndSplitTheCovers
     piece.Update();
     ExpectCoversMatchParts(piece, "extracted and cut");
     ExpectCoversMatchParts(shape, "after the extraction");
+}
+
+TEST(TiledCovers, NeighbouringTilesMeetAtTheSameHeight) {
+    // A slope over four tiles, rising a pixel every seven: simplified
+    // tile by tile, each tile's top must end where the next one's starts,
+    // or a ball rolling over the edge between them meets a step.
+    const int t = kCoverTileSide, side = 4 * t;
+    AlphaBitmap b(side, t);
+    for (int x = 0; x < side; ++x)
+        for (int y = 0; y < 20 + x / 7 && y < t; ++y) b.Set(x, y, 255);
+    for (float tolerance : {1.0f, 2.0f}) {
+        SpriteShape shape(b, {128, tolerance});
+        shape.Update();
+        ASSERT_EQ(shape.Parts().size(), 1u);
+        for (int seam = t; seam < side; seam += t) {
+            // The highest point on the seam of the pieces on either side.
+            float left = -1, right = -1;
+            for (const auto& piece : *shape.Parts()[0].cover) {
+                float lo = 1e9f, hi = -1e9f, top = -1;
+                for (Vec2 p : piece) {
+                    lo = std::min(lo, p.x);
+                    hi = std::max(hi, p.x);
+                    if (p.x == static_cast<float>(seam)) top = std::max(top, p.y);
+                }
+                if (top < 0) continue;
+                if (hi <= static_cast<float>(seam)) left = std::max(left, top);
+                if (lo >= static_cast<float>(seam)) right = std::max(right, top);
+            }
+            EXPECT_GE(left, 0) << "seam " << seam;
+            EXPECT_EQ(left, right) << "seam " << seam << ", tolerance " << tolerance;
+        }
+    }
 }
 
 TEST(IncrementalTracing, ACutRingFreesAnIslandTogetherWithItsHoles) {

@@ -226,9 +226,18 @@ TEST_F(SpriteTextureTest, SvgIsRasterisedAgainWhenDrawnMuchLarger) {
     EXPECT_EQ(renderer->RasterSides(Data("disc.svg")), (std::vector<int>{32, 256}));
 
     s->gameObject().transform().SetLocalScale({200, 200, 1});  // 5000 px: beyond the cap
+    // 64 MB of texture goes up 4 MB a frame, drawn with the 256 raster
+    // until its last rows are in.
     Frame();
-    Frame();
+    int frames = 0;
+    for (; renderer->PendingTextures() > 0 && frames < 40; ++frames) {
+        EXPECT_EQ(renderer->RasterSides(Data("disc.svg")), (std::vector<int>{32, 256}));
+        Frame();
+    }
+    EXPECT_EQ(frames, 16) << "a band of rows a frame";
     EXPECT_EQ(renderer->RasterSides(Data("disc.svg")), (std::vector<int>{32, 256, 4096}));
+    for (int y : {0, 240, 479})
+        EXPECT_EQ(renderer->ReadPixel(135, y).r, 255) << "white from the top to the bottom, row " << y;
     s->gameObject().transform().SetLocalScale({400, 400, 1});
     Frame();
     EXPECT_EQ(renderer->RasterSides(Data("disc.svg")).size(), 3u) << "the cap serves anything larger";
