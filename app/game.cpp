@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <string>
 #include <system_error>
+#include <tuple>
 
 #include "app/all_components.h"
 #include "app/remote_values_bridge.h"
@@ -78,6 +79,16 @@ std::unique_ptr<Game> Game::Create(const GameSettings& settings, std::vector<eng
             errors.push_back(
                 {"--notification-permission", "",
                  "unknown answer \"" + settings.notificationPermission + "\" (granted, refused or asked)"});
+    }
+    for (const auto& [flag, value, error] :
+         {std::tuple{"--review-request-error", &settings.reviewRequestError, &services.reviewRequestError},
+          std::tuple{"--review-launch-error", &settings.reviewLaunchError, &services.reviewLaunchError}}) {
+        if (value->empty()) continue;
+        if (auto parsed = platform::ParseReviewError(*value))
+            *error = *parsed;
+        else
+            errors.push_back(
+                {flag, "", "unknown error \"" + *value + "\" (none, no_play_store, network or internal)"});
     }
     // The services keep their own markers (the permission asked once) with the game's.
     services.store = game->storePtr.get();

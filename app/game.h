@@ -43,6 +43,8 @@ struct GameSettings {
     std::string remoteConfig;
     // granted, refused or asked; empty: asked.
     std::string notificationPermission;
+    // How the in-app review's request and launch end (error names); empty: none.
+    std::string reviewRequestError, reviewLaunchError;
     // The device starts without a network.
     bool offline = false;
     // A game scene that is not wired is our own fault and fails an

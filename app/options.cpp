@@ -9,9 +9,11 @@
 #include <ostream>
 #include <string>
 #include <string_view>
+#include <utility>
 
 #include "app/exit_codes.h"
 #include "platform/dependency_check.h"
+#include "platform/in_app_review.h"
 #include "platform/notification_service.h"
 
 namespace rubout::app {
@@ -179,6 +181,14 @@ ParsedOptions ParseOptions(int argc, const char* const* argv, std::ostream& out,
     text(cli, "--notification-permission", options.notificationPermission,
          "The notification permission: granted, refused or asked (granted when asked; default asked)",
          "ANSWER");
+    text(cli, "--review-request-error", options.reviewRequestError,
+         "The in-app review's request for review information ends with this error "
+         "(none, no_play_store, network or internal; default none)",
+         "ERROR");
+    text(cli, "--review-launch-error", options.reviewLaunchError,
+         "The in-app review's launch ends with this error (none, no_play_store, network or internal; "
+         "default none)",
+         "ERROR");
     text(cli, "--remote-config", options.remoteConfig,
          "Remote-configuration document standing in for the server: a file or an http:// or https:// URL",
          "SOURCE");
@@ -292,6 +302,11 @@ ParsedOptions ParseOptions(int argc, const char* const* argv, std::ostream& out,
         !platform::ParseNotificationPermission(options.notificationPermission))
         return fail("--notification-permission: expected granted, refused or asked, got " +
                     Quoted(options.notificationPermission));
+    for (const auto& [flag, value] : {std::pair{"--review-request-error", &options.reviewRequestError},
+                                      std::pair{"--review-launch-error", &options.reviewLaunchError}})
+        if (!value->empty() && !platform::ParseReviewError(*value))
+            return fail(std::string(flag) + ": expected none, no_play_store, network or internal, got " +
+                        Quoted(*value));
     if (auto problem = CheckRemoteConfig(options.remoteConfig)) return fail(*problem);
 
     if (verify->parsed()) options.command = Command::VerifyLevels;

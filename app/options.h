@@ -33,6 +33,8 @@ struct Options {
     std::string remoteConfig;
     // What the player answers when asked to allow notifications: granted, refused or asked.
     std::string notificationPermission;
+    // How the in-app review's request and launch end: none, no_play_store, network or internal.
+    std::string reviewRequestError, reviewLaunchError;
     // A fresh data folder starts at this normal level.
     std::optional<int> level;
     // Play the current map's recorded winning strokes as the finger would.

@@ -169,6 +169,8 @@ int RunParsed(const Options& options, StopSignals& stop) {
                           .servicesUnavailable = options.servicesUnavailable,
                           .remoteConfig = RemoteConfigSource(options.remoteConfig),
                           .notificationPermission = options.notificationPermission,
+                          .reviewRequestError = options.reviewRequestError,
+                          .reviewLaunchError = options.reviewLaunchError,
                           .offline = options.offline};
     std::unique_ptr<Game> game = Game::Create(settings, errors);
     if (!game) return ReportContentErrors(errors);

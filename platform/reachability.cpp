@@ -6,6 +6,7 @@
 #include <string>
 
 #include "engine/core/world.h"
+#include "platform/route_watch.h"
 #include "platform/services.h"
 
 namespace platform {
@@ -89,14 +90,32 @@ bool KernelReportsNetwork(const std::filesystem::path& root) {
 
 Reachability::Reachability(ReachabilityOptions options) : options(std::move(options)) {}
 
+Reachability::~Reachability() = default;
+
+bool Reachability::Changed() {
+    if (options.changed) return options.changed();
+    return watch && watch->Changed();
+}
+
 bool Reachability::HaveInternet() {
     if (options.forced) return *options.forced;
     if (!options.fromMachine) return true;
     const auto now = options.now ? options.now() : std::chrono::steady_clock::now();
-    if (probes == 0 || now >= nextProbe) {
+    if (probes == 0) {
+        // Listen before the first read, so a change during it is not missed.
+        if (!options.changed && options.notices) {
+            watch = std::make_unique<RouteWatch>();
+            if (!watch->Listening()) options.notices = false;
+        }
+    } else if (now < nextLook) {
+        return lastAnswer;
+    }
+    nextLook = now + options.listen;
+    const bool noticed = options.notices && probes > 0 && Changed();
+    if (probes == 0 || noticed || now >= nextProbe) {
         lastAnswer = options.probe ? options.probe() : KernelReportsNetwork("/");
         ++probes;
-        nextProbe = now + options.refresh;
+        nextProbe = now + (options.notices ? options.backstop : options.refresh);
     }
     return lastAnswer;
 }

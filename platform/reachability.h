@@ -14,12 +14,18 @@
 //   3. otherwise (headless runs) a connected device, so that runs repeat on
 //      any machine, networked or not.
 //
-// The kernel tables are read at most once per refresh interval (a bounded
-// refresh, not a change notification): a step in between costs one clock
-// read and a compare, and a network that drops is seen within the interval.
+// The kernel tables are not read on every step. The machine is watched for
+// change notices (a netlink socket, see route_watch.h), looked at every
+// quarter second: a step in between costs one clock read and a compare, a
+// step that looks costs one system call, and the tables are read again only
+// after a notice, or every 30 s in case one was missed. Where no notices
+// can be had, the tables are read every 2 s instead (a bounded refresh).
+// Either way a network that drops is seen within a fraction of a second to
+// two seconds.
 #include <chrono>
 #include <filesystem>
 #include <functional>
+#include <memory>
 #include <optional>
 
 namespace engine {
@@ -40,16 +46,28 @@ struct ReachabilityOptions {
     bool fromMachine = false;
     // The answer from the start (--offline gives false); empty: not forced.
     std::optional<bool> forced;
+    // How often change notices are looked at.
+    std::chrono::steady_clock::duration listen = std::chrono::milliseconds(250);
+    // With notices: the tables are read again at least this often anyway.
+    std::chrono::steady_clock::duration backstop = std::chrono::seconds(30);
+    // Without notices: the tables are read this often.
     std::chrono::steady_clock::duration refresh = std::chrono::seconds(2);
     // What "the machine" is; empty: KernelReportsNetwork("/").
     std::function<bool()> probe;
+    // Whether the machine sent a change notice since last asked; empty: the
+    // kernel's own (RouteWatch). `notices` false: none can be had.
+    std::function<bool()> changed;
+    bool notices = true;
     // The clock the refresh is measured on; empty: steady_clock.
     std::function<std::chrono::steady_clock::time_point()> now;
 };
 
+class RouteWatch;
+
 class Reachability {
   public:
     explicit Reachability(ReachabilityOptions options = {});
+    ~Reachability();
 
     bool HaveInternet();
     // Empty: back to the machine (or the always-connected device).
@@ -59,8 +77,11 @@ class Reachability {
     int ProbeCount() const { return probes; }
 
   private:
+    bool Changed();
+
     ReachabilityOptions options;
-    std::chrono::steady_clock::time_point nextProbe{};
+    std::unique_ptr<RouteWatch> watch;  // opened on the first look at the machine
+    std::chrono::steady_clock::time_point nextLook{}, nextProbe{};
     bool lastAnswer = true;
     int probes = 0;
 };

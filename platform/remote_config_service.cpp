@@ -11,6 +11,7 @@
 
 #include "engine/core/world.h"
 #include "engine/log/log.h"
+#include "platform/reachability.h"
 
 namespace platform {
 namespace {
@@ -172,6 +173,11 @@ std::optional<RemoteConfigService::Outcome> RemoteConfigService::ImmediateOutcom
         return o;
     }
 
+    // A device without a network never reaches the server, whatever the
+    // source: the fetch fails as a phone's would, and the connectivity
+    // watch retries it when the network comes back.
+    if (!HaveInternet(world)) return Failure(FetchFailureReason::Error, "the device has no network");
+
     if (options.throttleLimit > 0) {
         const double window = options.throttleWindowSeconds;
         std::erase_if(serverRequestTimes, [&](double t) { return now - t >= window; });
@@ -188,14 +194,11 @@ std::optional<RemoteConfigService::Outcome> RemoteConfigService::ImmediateOutcom
     if (source.empty()) return Failure(FetchFailureReason::Invalid, "no remote-configuration server is set");
     ++serverRequests;
     if (IsUrl(source)) {
-        std::string error;
-        if (!ParseHttpUrl(source, &error)) {
-            // A scheme this build cannot speak is the server being out of
-            // reach, not a request the app got wrong.
-            bool https = error == "https needs a TLS library";
-            return Failure(https ? FetchFailureReason::Error : FetchFailureReason::Invalid,
-                           fmt::format("{}: {}", source, error));
-        }
+        // The address comes from the command line or the build: a long one
+        // is cut in the message, so the log stays readable, and a password
+        // in it never reaches the log.
+        if (std::string why = WhyNotFetchable(source); !why.empty())
+            return Failure(FetchFailureReason::Invalid, fmt::format("{}: {}", UrlForLog(source), why));
         return std::nullopt;
     }
     std::filesystem::path path = source;
@@ -227,15 +230,16 @@ void RemoteConfigService::StartHttp(uint64_t id, const std::string& url) {
     http.maxBodyBytes = std::min(http.maxBodyBytes, limits.maxBytes);
     // The worker sees only copies and the link, never the service itself, so
     // it may still be waiting on the network after the service is gone.
-    auto work = [this, link = link, id, url, http, limits, resolve = options.resolve] {
-        HttpResult got = HttpGet(url, http, &link->stopping, resolve);
+    auto work = [this, link = link, id, url, http, limits] {
+        HttpResult got = HttpGet(url, http, &link->stopping);
         Outcome outcome;
         if (!got.ok) {
-            outcome = Failure(FetchFailureReason::Error, fmt::format("{}: {}", url, got.error));
+            outcome = Failure(FetchFailureReason::Error, fmt::format("{}: {}", UrlForLog(url), got.error));
         } else {
             RemoteDocument doc = ParseRemoteDocument(got.body, limits);
             if (!doc.ok) {
-                outcome = Failure(FetchFailureReason::Error, fmt::format("{}: {}", url, doc.error));
+                outcome =
+                    Failure(FetchFailureReason::Error, fmt::format("{}: {}", UrlForLog(url), doc.error));
             } else {
                 outcome.status = LastFetchStatus::Success;
                 outcome.reason = FetchFailureReason::None;

@@ -1,6 +1,6 @@
 #pragma once
 // The remote-configuration service: in-app defaults, fetching a document
-// from the server (here a file or an http URL), activation of what was
+// from the server (here a file or an http or https URL), activation of what was
 // fetched, the last fetch's outcome, and typed reads.
 //
 // Every completion is posted to the main thread after the configured
@@ -55,7 +55,6 @@ struct RemoteConfigOptions {
     std::filesystem::path contentRoot;
     double latencySeconds = 0.2;
     HttpLimits http;
-    HttpResolver resolve;  // empty: the system's resolver
     RemoteDocumentLimits document;
     // At most this many fetches go to the server within the window; the
     // rest fail as throttled. 0: no limit. The window also sets how long a

@@ -38,7 +38,11 @@ Services::Services(engine::World& world, ServicesOptions opts)
           world, notificationsFile, workSchedulerService, [this] { return WallNow(); },
           options.notificationPermission),
       linkOpener(world, options.dataDir, options.openLinksInSystem, options.linkProgram, options.contentRoot),
-      reachabilityState(options.reachability) {
+      reachabilityState(options.reachability),
+      activityHostState(world, options.dataDir, options.openLinksInSystem),
+      inAppReviewState(world, options.dataDir, options.latencySeconds) {
+    inAppReviewState.SetRequestError(options.reviewRequestError);
+    inAppReviewState.SetLaunchError(options.reviewLaunchError);
     RemoteConfigOptions rc;
     rc.source = options.remoteConfigSource;
     rc.contentRoot = options.contentRoot;

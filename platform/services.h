@@ -19,6 +19,8 @@
 #include "platform/clipboard.h"
 #include "platform/cloud_messaging.h"
 #include "platform/dependency_check.h"
+#include "platform/host_activity.h"
+#include "platform/in_app_review.h"
 #include "platform/jsonl_file.h"
 #include "platform/link_opener.h"
 #include "platform/notification_service.h"
@@ -53,6 +55,9 @@ struct ServicesOptions {
     double throttleWindowSeconds = 3600;
     // What the player answers when asked to allow notifications.
     NotificationPermission notificationPermission = NotificationPermission::Asked;
+    // How the in-app review's two steps end.
+    ReviewError reviewRequestError = ReviewError::None;
+    ReviewError reviewLaunchError = ReviewError::None;
     // The app's key-value store, for the services' own markers ("asked for
     // the notification permission"); null: they last one run.
     engine::KeyValueStore* store = nullptr;
@@ -81,6 +86,9 @@ class Services final : public engine::Subsystem {
     WorkScheduler& workScheduler() { return workSchedulerService; }
     LinkOpener& links() { return linkOpener; }
     Reachability& reachability() { return reachabilityState; }
+    // Screens of the system the game asks for (the Wi-Fi settings).
+    ActivityHost& activityHost() { return activityHostState; }
+    InAppReview& inAppReview() { return inAppReviewState; }
     // Null when the app gave none.
     engine::KeyValueStore* store() const { return options.store; }
     // The host activity a work item is scheduled for.
@@ -110,6 +118,8 @@ class Services final : public engine::Subsystem {
     NotificationService notificationService;
     LinkOpener linkOpener;
     Reachability reachabilityState;
+    ActivityHost activityHostState;
+    InAppReview inAppReviewState;
 };
 
 }  // namespace platform

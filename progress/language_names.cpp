@@ -4,7 +4,7 @@
 
 namespace {
 
-constexpr std::array<std::string_view, 38> kKeys{
+constexpr std::array<std::string_view, 43> kKeys{
     "Chapter",
     "reqChapter",
     "Play",
@@ -43,8 +43,13 @@ constexpr std::array<std::string_view, 38> kKeys{
     "outGameLongTimeDes",
     "stuckHintTitle",
     "stuckHintDes",
+    "NoInternetTitle",
+    "NoInternetDes",
+    "NoInternetBtn",
+    "RateDes",
+    "NotNow",
 };
-static_assert(static_cast<size_t>(languageNames::stuckHintDes) + 1 == kKeys.size());
+static_assert(static_cast<size_t>(languageNames::NotNow) + 1 == kKeys.size());
 
 }  // namespace
 

@@ -65,6 +65,11 @@ enum class languageNames {
     outGameLongTimeDes,
     stuckHintTitle,
     stuckHintDes,
+    NoInternetTitle,
+    NoInternetDes,
+    NoInternetBtn,
+    RateDes,
+    NotNow,
 };
 
 // The UI-table key of a value ("Level" for languageNames::Level); "" for a

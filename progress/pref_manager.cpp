@@ -204,6 +204,19 @@ void PrefManager::Start() {
     if (idle) return;
     rateTime = 3;
     if (ProgressHub* hub = Hub(); hub && hub->requestFrameRate) hub->requestFrameRate(targetFPS);
+    // Without a network the erase tool stands still (it reads noNet).
+    if (Vexlor::Scripts::NoInternet* noInternet = Vexlor::Scripts::NoInternet::noNet.Get()) {
+        watch = noInternet;
+        lostId = noInternet->noInternetAction.AddListener([this] { noNet = true; });
+        backId = noInternet->haveInternetAction.AddListener([this] { noNet = false; });
+    }
+}
+
+void PrefManager::OnDestroy() {
+    if (Vexlor::Scripts::NoInternet* noInternet = watch.Get()) {
+        noInternet->noInternetAction.RemoveListener(lostId);
+        noInternet->haveInternetAction.RemoveListener(backId);
+    }
 }
 
 void PrefManager::LoadChapters() {

@@ -21,6 +21,7 @@
 #include "progress/language_names.h"
 #include "progress/level_chapter.h"
 #include "progress/text_table.h"
+#include "sdk/services/no_internet.h"
 #include "sdk/services/notification_manager.h"
 
 namespace engine {
@@ -160,6 +161,7 @@ class PrefManager : public engine::Component {
 
     void Awake() override;
     void Start() override;
+    void OnDestroy() override;
 
   private:
     Vexlor::Scripts::NotificationManager* Notifications() const;
@@ -182,4 +184,7 @@ class PrefManager : public engine::Component {
     // A second copy (or one whose object is on its way out) leaves the
     // running store alone.
     bool idle = false;
+    // Our listeners on the connectivity watch, taken off again on destroy.
+    engine::Ref<Vexlor::Scripts::NoInternet> watch;
+    engine::ui::ListenerId lostId, backId;
 };

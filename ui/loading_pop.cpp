@@ -2,6 +2,7 @@
 
 #include "engine/core/world.h"
 #include "engine/log/log.h"
+#include "sdk/services/firebase_manager.h"
 
 namespace {
 constexpr int kGameScene = 1;
@@ -15,5 +16,8 @@ void LoadingPop::StartGame() {
     } else {
         engine::log::Error("LoadingPop: there is no store to load the catalogue into");
     }
+    // The loading screen is over: the connectivity watch starts now.
+    if (auto* firebase = Vexlor::Scripts::FirebaseManager::Instance; firebase && firebase->adsUtilities)
+        firebase->adsUtilities->SetCheckNoInternet();
     world().LoadScene(kGameScene);
 }

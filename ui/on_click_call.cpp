@@ -8,6 +8,7 @@
 #include "ui/main_popup.h"
 #include "ui/noti_chap_pop.h"
 #include "ui/rate_manager.h"
+#include "ui/rate_ui.h"
 #include "ui/reward_chapter_pop.h"
 #include "ui/setting_popup.h"
 #include "ui/try_again_pop.h"
@@ -139,6 +140,10 @@ constexpr Call kCalls[] = {
     {"RateManager.Close",
      [](const OnClickCall& self) {
          if (auto* t = Target<RateManager>(self)) t->Close();
+     }},
+    {"RateUI.OnClickRateNow",
+     [](const OnClickCall& self) {
+         if (auto* t = Target<RateUI>(self)) t->OnClickRateNow();
      }},
     {"TryAgainPop.revice",
      [](const OnClickCall& self) {

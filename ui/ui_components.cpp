@@ -25,6 +25,8 @@
 #include "ui/noti_chap_pop.h"
 #include "ui/on_click_call.h"
 #include "ui/rate_manager.h"
+#include "ui/rate_ui.h"
+#include "ui/review_sheet.h"
 #include "ui/reward_chapter_pop.h"
 #include "ui/setting_popup.h"
 #include "ui/start_when_loaded.h"
@@ -216,7 +218,24 @@ void RegisterMenus(engine::ComponentRegistry& registry) {
         .Field("LanguageCheck", &LanguagePopup::LanguageCheck)
         .Field("status", &LanguagePopup::status)
         .Field("oldLang", &LanguagePopup::oldLang);
-    registry.Register<RateManager>("RateManager").Field("popup", &RateManager::popup);
+    registry.Register<RateManager>("RateManager")
+        .Field("popup", &RateManager::popup)
+        .Field("rateUI", &RateManager::rateUI);
+    registry.Register<ReviewSheet>("ReviewSheet")
+        .Field("sheet", &ReviewSheet::sheet)
+        .Field("star", &ReviewSheet::star)
+        .Field("btnStar", &ReviewSheet::btnStar)
+        .Field("submit", &ReviewSheet::submit)
+        .Field("notNow", &ReviewSheet::notNow)
+        .Field("sprStar", &ReviewSheet::sprStar)
+        .Field("sprStarNo", &ReviewSheet::sprStarNo);
+    registry.Register<RateUI>("RateUI")
+        .Field("star", &RateUI::star)
+        .Field("btnStar", &RateUI::btnStar)
+        .Field("sprStar", &RateUI::sprStar)
+        .Field("sprStarNo", &RateUI::sprStarNo)
+        .Field("contactEmail", &RateUI::contactEmail)
+        .Field("rateManager", &RateUI::rateManager);
     registry.Register<OnClickCall>("OnClickCall")
         .Field("call", &OnClickCall::call)
         .Field("arg", &OnClickCall::arg)

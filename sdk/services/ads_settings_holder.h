@@ -20,6 +20,9 @@ class AdsSettingsHolder : public engine::Component {
     std::function<void()> onInitLoadAds;
 
     void InitLoadAds();
+    // Runs when the loading screen completes: the connectivity watch on this
+    // object starts (or stays off) as the remote switch says.
+    void SetCheckNoInternet();
     int InitLoadAdsCalls() const { return initLoadAdsCalls; }
 
   private:

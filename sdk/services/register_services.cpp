@@ -5,6 +5,7 @@
 #include "engine/core/component_registry.h"
 #include "sdk/services/ads_settings_holder.h"
 #include "sdk/services/firebase_manager.h"
+#include "sdk/services/no_internet.h"
 #include "sdk/services/notification_manager.h"
 #include "sdk/services/toast.h"
 
@@ -24,6 +25,10 @@ void RegisterServicesComponents(engine::ComponentRegistry& registry) {
     registry.Register<NotificationManager>("NotificationManager")
         .Field("DebugEnable", &NotificationManager::DebugEnable)
         .Field("NotiActive", &NotificationManager::NotiActive);
+    registry.Register<Vexlor::Scripts::NoInternet>("NoInternet")
+        .Field("popup", &Vexlor::Scripts::NoInternet::popup)
+        .Field("okBtn", &Vexlor::Scripts::NoInternet::okBtn)
+        .Field("startCheck", &Vexlor::Scripts::NoInternet::startCheck);
     registry.Register<Toast>("Toast")
         .Field("toastTemplate", &Toast::toastTemplate)
         .Field("parent", &Toast::parent);

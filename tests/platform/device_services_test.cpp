@@ -1,5 +1,6 @@
 // The smaller stand-ins: dependency check, analytics and attribution files,
-// cloud messaging, clipboard, vibrator and app information.
+// cloud messaging, clipboard, vibrator, app information and the in-app
+// review.
 #include <SDL.h>
 #include <gtest/gtest.h>
 
@@ -13,6 +14,7 @@
 #include "engine/core/world.h"
 #include "engine/log/log.h"
 #include "platform/analytics_service.h"
+#include "platform/in_app_review.h"
 #include "platform/services.h"
 #include "tests/platform/test_world.h"
 
@@ -228,6 +230,119 @@ TEST(AppInfo, NamesTheAppAndCarriesTheBuildVersion) {
     EXPECT_EQ(info.identifier, "com.vexlor.rubout");
     EXPECT_EQ(info.productName, "Rubout");
     EXPECT_TRUE(std::regex_match(info.version, std::regex(R"(\d+\.\d+\.\d+)"))) << info.version;
+}
+
+}  // namespace
+
+namespace {
+
+using platform::InAppReview;
+using platform::ReviewError;
+using platform::ReviewInfo;
+
+std::vector<nlohmann::json> Records(const InAppReview& review) {
+    std::vector<nlohmann::json> out;
+    for (const std::string& line : Lines(review.FilePath())) out.push_back(nlohmann::json::parse(line));
+    return out;
+}
+
+TEST(InAppReview, ErrorNamesRoundTripAndUnknownNamesAreRefused) {
+    for (ReviewError e :
+         {ReviewError::None, ReviewError::NoPlayStore, ReviewError::Network, ReviewError::Internal})
+        EXPECT_EQ(platform::ParseReviewError(platform::ReviewErrorName(e)), e);
+    EXPECT_FALSE(platform::ParseReviewError("Network"));
+    EXPECT_FALSE(platform::ParseReviewError(""));
+}
+
+TEST(InAppReview, EachStepAnswersAfterTheLatencyWithItsErrorAndIsRecorded) {
+    const struct {
+        ReviewError request, launch;
+        bool launches;  // whether the caller gets as far as the launch
+        const char* launchAnswer;
+    } cases[] = {
+        {ReviewError::None, ReviewError::None, true, "none"},
+        {ReviewError::Network, ReviewError::None, false, ""},
+        {ReviewError::None, ReviewError::NoPlayStore, true, "no_play_store"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.launchAnswer);
+        TempDir dir("review");
+        engine::World world;
+        InAppReview review(world, dir.Path(), 0.25);
+        review.SetRequestError(c.request);
+        review.SetLaunchError(c.launch);
+        std::optional<ReviewError> requested, launched;
+        ReviewInfo info;
+        review.RequestReviewFlow([&](ReviewError e, ReviewInfo i) {
+            requested = e;
+            info = i;
+        });
+        RunFrames(world, 14);
+        EXPECT_FALSE(requested) << "not before the latency";
+        RunFrames(world, 3);
+        ASSERT_EQ(requested, c.request);
+        EXPECT_EQ(info.id != 0, c.request == ReviewError::None) << "information only on success";
+        if (!c.launches) {
+            EXPECT_EQ(Records(review).size(), 1u);
+            continue;
+        }
+        review.LaunchReviewFlow(info, [&](ReviewError e) { launched = e; });
+        RunFrames(world, 17);
+        EXPECT_EQ(launched, c.launch);
+        const auto records = Records(review);
+        ASSERT_EQ(records.size(), 2u);
+        EXPECT_EQ(records[0]["step"], "request");
+        EXPECT_EQ(records[1]["step"], "launch");
+        EXPECT_EQ(records[1]["error"], c.launchAnswer);
+    }
+}
+
+TEST(InAppReview, LaunchingWithInformationNoRequestGaveFails) {
+    TempDir dir("review");
+    engine::World world;
+    InAppReview review(world, dir.Path(), 0);
+    bool sheetShown = false;
+    review.SetSheet([&](std::function<void(int)>) { sheetShown = true; });
+    std::optional<ReviewError> launched;
+    review.LaunchReviewFlow(ReviewInfo{}, [&](ReviewError e) { launched = e; });
+    RunFrames(world, 2);
+    EXPECT_EQ(launched, ReviewError::Internal);
+    EXPECT_FALSE(sheetShown) << "a failed launch shows no sheet";
+}
+
+TEST(InAppReview, WithASheetTheLaunchEndsWhenThePlayerClosesIt) {
+    TempDir dir("review");
+    engine::World world;
+    InAppReview review(world, dir.Path(), 0);
+    std::function<void(int)> close;
+    review.SetSheet([&](std::function<void(int)> closed) { close = std::move(closed); });
+    std::optional<ReviewError> launched;
+    review.LaunchReviewFlow(ReviewInfo{1}, [&](ReviewError e) { launched = e; });
+    RunFrames(world, 30);
+    ASSERT_TRUE(close) << "the sheet was shown";
+    EXPECT_FALSE(launched) << "the launch waits for the player";
+    close(4);
+    EXPECT_EQ(launched, ReviewError::None);
+    const auto records = Records(review);
+    ASSERT_EQ(records.size(), 2u);
+    EXPECT_EQ(records[1]["step"], "sheet");
+    EXPECT_EQ(records[1]["stars"], 4);
+}
+
+TEST(InAppReview, ASheetClosedAfterTheServiceIsGoneReportsNowhere) {
+    TempDir dir("review");
+    engine::World world;
+    std::function<void(int)> close;
+    bool launched = false;
+    {
+        InAppReview review(world, dir.Path(), 0);
+        review.SetSheet([&](std::function<void(int)> closed) { close = std::move(closed); });
+        review.LaunchReviewFlow(ReviewInfo{1}, [&](ReviewError) { launched = true; });
+        RunFrames(world, 2);
+    }
+    ASSERT_TRUE(close);
+    close(5);
+    EXPECT_FALSE(launched);
 }
 
 }  // namespace

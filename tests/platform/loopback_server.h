@@ -23,6 +23,9 @@ class LoopbackServer {
     // A reply of kHold accepts the connection and says nothing until the
     // client goes away or time is up.
     static inline const std::string kHold = "<hold>";
+    // A reply of kEndless sends a 200 with no length and then body without
+    // end, until the client goes away or time is up.
+    static inline const std::string kEndless = "<endless>";
 
     explicit LoopbackServer(std::vector<std::string> replies,
                             std::chrono::milliseconds lifetime = std::chrono::milliseconds(5000))
@@ -96,6 +99,11 @@ class LoopbackServer {
                 // Until the client closes (recv gives 0) or time is up.
                 while (WaitReadable(fd) && ::recv(fd, buffer, sizeof buffer, 0) > 0) {
                 }
+            } else if (reply == kEndless) {
+                const std::string head = "HTTP/1.1 200 OK\r\nContent-Type: application/json\r\n\r\n";
+                const std::string chunk(4096, ' ');
+                bool open = ::send(fd, head.data(), head.size(), MSG_NOSIGNAL) > 0;
+                while (open && TimeLeft()) open = ::send(fd, chunk.data(), chunk.size(), MSG_NOSIGNAL) > 0;
             } else {
                 for (size_t sent = 0; sent < reply.size();) {
                     ssize_t n = ::send(fd, reply.data() + sent, reply.size() - sent, MSG_NOSIGNAL);

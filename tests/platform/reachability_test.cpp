@@ -5,6 +5,7 @@
 #include <array>
 #include <fstream>
 
+#include "platform/route_watch.h"
 #include "tests/support/temp_dir.h"
 
 namespace {
@@ -125,7 +126,7 @@ TEST(KernelReachability, NoTablesAtAllIsOffline) {
     EXPECT_FALSE(platform::KernelReportsNetwork(empty.Path()));
 }
 
-TEST(Reachability, AsksTheMachineAtMostOncePerRefresh) {
+TEST(Reachability, WithoutChangeNoticesAsksTheMachineAtMostOncePerRefresh) {
     using namespace std::chrono_literals;
     std::chrono::steady_clock::time_point now{};
     bool machine = true;
@@ -133,6 +134,7 @@ TEST(Reachability, AsksTheMachineAtMostOncePerRefresh) {
                               .forced = std::nullopt,
                               .refresh = 2s,
                               .probe = [&] { return machine; },
+                              .notices = false,
                               .now = [&] { return now; }});
     EXPECT_TRUE(r.HaveInternet());
     machine = false;
@@ -144,6 +146,58 @@ TEST(Reachability, AsksTheMachineAtMostOncePerRefresh) {
     now += 1s;
     EXPECT_FALSE(r.HaveInternet()) << "a drop is seen once the interval is over";
     EXPECT_EQ(r.ProbeCount(), 2);
+}
+
+TEST(Reachability, WithChangeNoticesTheTablesAreReadOnlyAfterANoticeOrTheBackstop) {
+    using namespace std::chrono_literals;
+    std::chrono::steady_clock::time_point now{};
+    bool machine = true;
+    int notices = 0;  // pending change notices
+    int looks = 0;    // how often the notices were looked at
+    platform::Reachability r({.fromMachine = true,
+                              .listen = 200ms,
+                              .backstop = 30s,
+                              .probe = [&] { return machine; },
+                              .changed =
+                                  [&] {
+                                      ++looks;
+                                      const bool any = notices > 0;
+                                      notices = 0;
+                                      return any;
+                                  },
+                              .now = [&] { return now; }});
+    auto steps = [&](int n) {
+        bool answer = false;
+        for (int i = 0; i < n; ++i) {
+            now += 20ms;
+            answer = r.HaveInternet();
+        }
+        return answer;
+    };
+    EXPECT_TRUE(r.HaveInternet());
+    EXPECT_EQ(r.ProbeCount(), 1);
+    EXPECT_TRUE(steps(500)) << "ten seconds without a notice";
+    EXPECT_EQ(r.ProbeCount(), 1);
+    EXPECT_EQ(looks, 50) << "notices are looked at every 200 ms, not every step";
+
+    machine = false;
+    notices = 3;
+    EXPECT_FALSE(steps(10)) << "a drop is seen at the next look";
+    EXPECT_EQ(r.ProbeCount(), 2) << "however many notices came";
+
+    machine = true;  // a change the notices missed
+    EXPECT_FALSE(steps(1000));
+    EXPECT_TRUE(steps(500)) << "the backstop reads the tables again";
+    EXPECT_EQ(r.ProbeCount(), 3);
+}
+
+TEST(RouteWatch, OnAQuietMachineReportsNoChange) {
+    platform::RouteWatch watch;
+    if (!watch.Listening()) GTEST_SKIP() << "no netlink socket here";
+    // A notice may still be on its way from before the socket opened; after
+    // that a machine whose network stays put sends none.
+    (void)watch.Changed();
+    EXPECT_FALSE(watch.Changed());
 }
 
 TEST(Reachability, ForcingWinsOverTheMachineUntilCleared) {

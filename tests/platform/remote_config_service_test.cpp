@@ -8,8 +8,8 @@
 #include "engine/core/world.h"
 #include "engine/log/log.h"
 #include "tests/platform/loopback_server.h"
-#include "tests/platform/silent_resolver.h"
 #include "tests/platform/test_world.h"
+#include "tests/platform/tls_server.h"
 
 namespace {
 
@@ -20,8 +20,8 @@ using platform::LastFetchStatus;
 using testing_support::LoopbackServer;
 using testing_support::RunFrames;
 using testing_support::RunUntil;
-using testing_support::SilentResolver;
 using testing_support::TempDir;
+using testing_support::TlsServer;
 
 // 2025-01-01 00:00:00 UTC.
 const platform::WallTime kStart = std::chrono::system_clock::from_time_t(1735689600);
@@ -202,8 +202,14 @@ TEST_F(RemoteConfigServiceTest, ServersThatCannotBeUsedFailTheFetchWithAReason) 
     dir.Write("wrong.json", R"({"parameters": {"A": null}})");
     const Case cases[] = {
         {"", FetchFailureReason::Invalid, "no remote-configuration server is set"},
-        {"ftp://example.org/rc.json", FetchFailureReason::Invalid, "only http:// URLs can be fetched"},
-        {"https://example.org/rc.json", FetchFailureReason::Error, "https needs a TLS library"},
+        {"ftp://example.org/rc.json", FetchFailureReason::Invalid,
+         "only http:// and https:// URLs can be fetched"},
+        {"http://admin:secret@example.org/rc.json", FetchFailureReason::Invalid,
+         "user names in URLs are not accepted"},
+        {"http://example.org:99999/rc.json", FetchFailureReason::Invalid,
+         "port is not a number from 1 to 65535"},
+        {"http://example.org/" + std::string(10000, 'x'), FetchFailureReason::Invalid,
+         "the URL is longer than 2048 characters"},
         {"missing.json", FetchFailureReason::Error, "is not a readable file"},
         {"broken.json", FetchFailureReason::Error, "the document: invalid JSON at line 1"},
         {"wrong.json", FetchFailureReason::Error, "/parameters/A: expected a text, a number or a boolean"},
@@ -247,33 +253,37 @@ TEST_F(RemoteConfigServiceTest, AServiceThatGoesAwayDropsItsPendingCompletions) 
     EXPECT_FALSE(called);
 }
 
-TEST_F(RemoteConfigServiceTest, AFetchWhoseNameLookupNeverAnswersFailsWithinItsTimeBound) {
-    SilentResolver silent;
-    auto& rc = Make("http://config.invalid/rc.json", 0, [&](platform::RemoteConfigOptions& o) {
-        o.resolve = silent.Resolver();
-        o.http.timeoutMs = 300;
-    });
-    EXPECT_EQ(Fetch(0, /*realSleep=*/true), FetchTaskStatus::Faulted);
-    EXPECT_EQ(rc.Info().reason, FetchFailureReason::Error);
-    EXPECT_NE(rc.Info().detail.find("while resolving config.invalid"), std::string::npos) << rc.Info().detail;
+TEST_F(RemoteConfigServiceTest, FetchesADocumentOverHttpsFromAServerItTrusts) {
+    TlsServer server;
+    server.Serve("rc.json", R"({"parameters": {"LEVEL_LIST_112": "4,8"}})");
+    auto& rc = Make(server.Url("rc.json"), 0,
+                    [&](platform::RemoteConfigOptions& o) { o.http.caFile = server.CaFile(); });
+    EXPECT_EQ(Fetch(0, /*realSleep=*/true), FetchTaskStatus::Completed);
+    Activate();
+    EXPECT_EQ(rc.GetString("LEVEL_LIST_112"), "4,8");
 }
 
-// Quitting destroys the service; with a DNS server that never answers it used
-// to wait for the system's resolver to give up.
-TEST_F(RemoteConfigServiceTest, GoingAwayNeverWaitsForANameLookup) {
-    SilentResolver silent;
+TEST_F(RemoteConfigServiceTest, AServerThatNeverAnswersFailsTheFetchWithinItsTimeBound) {
+    LoopbackServer server({LoopbackServer::kHold});
+    auto& rc = Make(server.Url(), 0, [&](platform::RemoteConfigOptions& o) { o.http.timeoutMs = 300; });
+    EXPECT_EQ(Fetch(0, /*realSleep=*/true), FetchTaskStatus::Faulted);
+    EXPECT_EQ(rc.Info().reason, FetchFailureReason::Error);
+    EXPECT_NE(rc.Info().detail.find("no answer within 300 ms"), std::string::npos) << rc.Info().detail;
+}
+
+// Quitting destroys the service while a request may still wait on the
+// network; nothing waits for it.
+TEST_F(RemoteConfigServiceTest, GoingAwayNeverWaitsForTheNetwork) {
+    LoopbackServer server({LoopbackServer::kHold});
     bool called = false;
-    Make("http://config.invalid/rc.json", 0, [&](platform::RemoteConfigOptions& o) {
-        o.resolve = silent.Resolver();
+    Make(server.Url(), 0, [&](platform::RemoteConfigOptions& o) {
         o.http.timeoutMs = 60000;
     }).FetchAsync(0, [&](FetchTaskStatus) { called = true; });
     ASSERT_TRUE(RunUntil(
-        world, [&] { return silent.Asked() == 1; }, 5000, /*realSleep=*/true));
-
+        world, [&] { return !server.Requests().empty(); }, 5000, /*realSleep=*/true));
     const auto start = std::chrono::steady_clock::now();
     service.reset();
-    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(5));
-    EXPECT_EQ(silent.Asked(), 1);
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(1));
     RunFrames(world, 30);
     EXPECT_FALSE(called);
 }

@@ -231,7 +231,7 @@ TEST(LanguageKeys, EveryValueHasItsOwnName) {
     EXPECT_EQ(KeyOf(languageNames::Level), "Level");
     EXPECT_EQ(KeyOf(languageNames::pause), "pause");
     EXPECT_EQ(KeyOf(languageNames::stuckHintDes), "stuckHintDes");
-    EXPECT_EQ(KeyOf(static_cast<languageNames>(38)), "");
+    EXPECT_EQ(KeyOf(static_cast<languageNames>(43)), "");
 }
 
 }  // namespace

@@ -117,6 +117,7 @@ double Script::Stroke(double at, const std::vector<Point>& points, double second
 void Script::Up(double at, Point p) { Add(at, {{"pointer", "up"}, {"x", p.x}, {"y", p.y}}); }
 void Script::Tap(double at, const std::string& path) { Add(at, {{"tap", path}}); }
 void Script::Background(double at, bool background) { Add(at, {{"background", background}}); }
+void Script::Network(double at, bool reachable) { Add(at, {{"network", reachable}}); }
 void Script::Notification(double at, const std::string& which) { Add(at, {{"notification", which}}); }
 void Script::Screenshot(double at, const fs::path& file) { Add(at, {{"screenshot", file.string()}}); }
 void Script::Quit(double at) { Add(at, {{"quit", true}}); }

@@ -58,6 +58,7 @@ class Script {
     void Up(double at, Point p);
     void Tap(double at, const std::string& path);
     void Background(double at, bool background);
+    void Network(double at, bool reachable);
     void Notification(double at, const std::string& which);
     void Screenshot(double at, const fs::path& file);
     void Quit(double at);

@@ -6,6 +6,7 @@
 #include <fstream>
 #include <string>
 
+#include "tests/platform/loopback_server.h"
 #include "tests/scenario/scenario_support.h"
 
 namespace rubout::scenario {
@@ -22,6 +23,52 @@ TEST(Startup, ARemoteLevelListDecidesTheFirstLevelOfTheFirstRun) {
     const auto names = run.EventNames();
     EXPECT_TRUE(InOrder(names, {"PLAY_LEVEL_001", "PLAY_MAP_004"})) << Joined(names);
     EXPECT_EQ(run.StoredInt("CurrentMap"), 4);
+}
+
+std::string LogText(const GameRun& run) {
+    std::ifstream log(run.data / "log.txt");
+    return {std::istreambuf_iterator<char>(log), std::istreambuf_iterator<char>()};
+}
+
+TEST(Startup, AnAddressThatMayNotBeFetchedStartsTheGameOnItsDefaults) {
+    // The command line lets these through (they look like web addresses);
+    // the fetch refuses them, says why, and the first level comes from the
+    // in-app level list.
+    const struct {
+        std::string url;
+        const char* why;
+    } cases[] = {
+        {"http://admin:secret@127.0.0.1:9/rc.json", "user names in URLs are not accepted"},
+        {"http://127.0.0.1:99999/rc.json", "port is not a number from 1 to 65535"},
+        {"http://127.0.0.1/" + std::string(10000, 'x'), "the URL is longer than 2048 characters"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.why);
+        TempDir temp;
+        GameRun run = RunGame(temp.Path() / "d", {"--remote-config", c.url, "--frames", "120"});
+        ASSERT_TRUE(run.Ok()) << run.Describe();
+        const std::string log = LogText(run);
+        EXPECT_NE(log.find("remote config: fetch failed (Invalid)"), std::string::npos) << log;
+        EXPECT_NE(log.find(c.why), std::string::npos);
+        EXPECT_EQ(log.find("secret"), std::string::npos) << "a password in the address is never logged";
+        EXPECT_TRUE(InOrder(run.EventNames(), {"PLAY_LEVEL_001", "PLAY_MAP_001"}))
+            << Joined(run.EventNames());
+    }
+}
+
+TEST(Startup, AServerThatNeverAnswersHoldsUpNeitherTheFramesNorTheFirstLevel) {
+    testing_support::LoopbackServer silent({testing_support::LoopbackServer::kHold},
+                                           std::chrono::seconds(30));
+    TempDir temp;
+    // Ten seconds of play: longer than the fetch may take, which the frames
+    // never wait for.
+    GameRun run = RunGame(temp.Path() / "d", {"--remote-config", silent.Url(), "--frames", "600"});
+    ASSERT_TRUE(run.Ok()) << run.Describe();
+    const auto first = run.Event("PLAY_LEVEL_001");
+    ASSERT_TRUE(first) << Joined(run.EventNames());
+    // The loading screen waits at most its five seconds for the answer.
+    EXPECT_LT(first->time, 5.5);
+    EXPECT_EQ(silent.Requests().size(), 1u);
 }
 
 TEST(Startup, WithTheServicesUnavailableTheShippedFreeHintsStillWork) {

@@ -49,6 +49,7 @@ UI_KEYS = [
     "Support", "pause", "Special", "SpecialNoti", "reqSpecialChapter", "Continue",
     "Revive", "GetMore", "Reward", "Submit", "LevelNotiTitle", "LevelNotiDes",
     "outGameLongTimeTitle", "outGameLongTimeDes", "stuckHintTitle", "stuckHintDes",
+    "NoInternetTitle", "NoInternetDes", "NoInternetBtn", "RateDes", "NotNow",
 ]
 
 # Reminder texts. The notification code replaces every capital Latin "X" in
