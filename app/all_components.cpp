@@ -13,6 +13,7 @@
 #include "level/level_play_components.h"
 #include "level/recorded_stroke.h"
 #include "progress/progress_components.h"
+#include "sdk/ads/register_ads.h"
 #include "sdk/services/register_services.h"
 #include "ui/ui_components.h"
 
@@ -31,6 +32,7 @@ void RegisterAllComponents(engine::ComponentRegistry& registry) {
     RegisterAdsPolicyComponents(registry);
     RegisterProgressComponents(registry);
     RegisterServicesComponents(registry);
+    RegisterAdsComponents(registry);
     RegisterGameUiComponents(registry);
     RegisterToolComponents(registry);
 }

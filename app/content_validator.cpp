@@ -28,10 +28,13 @@
 #include "level/map.h"
 #include "level/map_controller.h"
 #include "level/recorded_stroke.h"
+#include "platform/ad_network/ad_network_config.h"
 #include "platform/remote_document.h"
 #include "progress/level_chapter.h"
 #include "progress/pref_manager.h"
 #include "progress/text_table.h"
+#include "sdk/ads/ad_units_file.h"
+#include "sdk/ads/ads_utilities.h"
 #include "sdk/services/firebase_manager.h"
 #include "sdk/services/remote_defaults_file.h"
 
@@ -162,6 +165,16 @@ class Validator {
                     remoteDefaultAt = fmt::format("/listRequest/{}/value", i);
                 }
         }
+        // The ads: the units the game ships and the simulated network's behaviour.
+        if (Vexlor::Scripts::AdsUtilities::Instance &&
+            !Vexlor::Scripts::AdsUtilities::Instance->unitsFile.Empty()) {
+            Vexlor::Scripts::LoadAdUnits(options.contentRoot,
+                                         Vexlor::Scripts::AdsUtilities::Instance->unitsFile.path, found);
+            Take(found);
+        }
+        platform::LoadAdNetworkConfig(options.contentRoot / "services/ad_network.json",
+                                      "services/ad_network.json", found);
+        Take(found);
         const fs::path document = "services/remote_config.json";
         std::ifstream in(options.contentRoot / document, std::ios::binary);
         if (in) {

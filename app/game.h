@@ -43,6 +43,15 @@ struct GameSettings {
     std::string remoteConfig;
     // granted, refused or asked; empty: asked.
     std::string notificationPermission;
+    // The ad network's behaviour file (absolute, or under the content
+    // folder); empty: services/ad_network.json.
+    std::string adNetwork;
+    // Full-screen ads close by themselves after this many seconds; 0: never.
+    double adsAutoClose = 0;
+    // The consent form's answer given up front (empty: the player answers)
+    // and the device's region (empty: eea).
+    std::string consent;
+    std::string consentRegion;
     // A game scene that is not wired is our own fault and fails an
     // assertion; the content tools report it as a problem of the scene file.
     bool assertWiring = true;

@@ -32,6 +32,14 @@ struct Options {
     std::string remoteConfig;
     // What the player answers when asked to allow notifications: granted, refused or asked.
     std::string notificationPermission;
+    // The simulated ad network's behaviour file, read from where the player
+    // stands; empty: the shipped content/services/ad_network.json.
+    std::string adNetwork;
+    // The consent form's answer given up front, and the device's region.
+    std::string consent;
+    std::string consentRegion;
+    // Full-screen ads close by themselves after this many seconds.
+    std::optional<int> adsAutoClose;
     // A fresh data folder starts at this normal level.
     std::optional<int> level;
     // Play the current map's recorded winning strokes as the finger would.
@@ -53,6 +61,8 @@ constexpr NumberRange kFramesRange{1, 1'000'000'000};
 // CurrentLevel is an int that a win adds one to: this keeps it far from overflowing.
 constexpr NumberRange kLevelRange{1, 1'000'000};
 constexpr NumberRange kMaxMemoryMbRange{1, 1'048'576};
+// An hour is longer than any ad runs.
+constexpr NumberRange kAdsAutoCloseRange{1, 3600};
 
 // Either the options of a run, or the exit code of a run that ends here
 // because help was asked for (exit 0, help on `out`) or the command line was

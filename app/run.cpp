@@ -148,7 +148,11 @@ int RunParsed(const Options& options, StopSignals& stop) {
                           .deviceLanguage = options.lang,
                           .servicesUnavailable = options.servicesUnavailable,
                           .remoteConfig = RemoteConfigSource(options.remoteConfig),
-                          .notificationPermission = options.notificationPermission};
+                          .notificationPermission = options.notificationPermission,
+                          .adNetwork = RemoteConfigSource(options.adNetwork),
+                          .adsAutoClose = static_cast<double>(options.adsAutoClose.value_or(0)),
+                          .consent = options.consent,
+                          .consentRegion = options.consentRegion};
     std::unique_ptr<Game> game = Game::Create(settings, errors);
     if (!game) return ReportContentErrors(errors);
 

@@ -112,6 +112,20 @@ class AdNetwork final : public engine::Subsystem {
     // How long a click keeps the app in the background.
     void SetClickAwaySeconds(double seconds) { clickAwaySeconds = seconds; }
 
+    // What the app hands a mediation adapter about the user's privacy
+    // choices (consent, age restriction, do-not-sell), in the order given.
+    struct AdapterFlag {
+        std::string adapter, key, value;
+    };
+    void SetAdapterFlag(std::string adapter, std::string key, std::string value) {
+        adapterFlags.push_back({std::move(adapter), std::move(key), std::move(value)});
+    }
+    const std::vector<AdapterFlag>& AdapterFlags() const { return adapterFlags; }
+    // Every ad event goes to the main thread; the simulation always does so,
+    // and records that it was asked.
+    void SetEventsOnMainThread(bool value) { eventsOnMainThread = value; }
+    bool EventsOnMainThread() const { return eventsOnMainThread; }
+
     const AdNetworkConfig& Config() const { return config; }
     const std::vector<AdLoadRecord>& Loads() const { return loads; }
     size_t LiveAds() const { return ads.size(); }
@@ -150,6 +164,8 @@ class AdNetwork final : public engine::Subsystem {
     double autoCloseSeconds = 0;
     double clickAwaySeconds = 1.0;
     std::vector<AdLoadRecord> loads;
+    std::vector<AdapterFlag> adapterFlags;
+    bool eventsOnMainThread = false;
 };
 
 }  // namespace platform
