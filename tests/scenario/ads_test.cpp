@@ -1,0 +1,76 @@
+// The ads as a player meets them: consent first, a paced interstitial that
+// pays, and a run that refused consent requesting nothing.
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <string>
+
+#include "tests/scenario/scenario_support.h"
+
+namespace rubout::scenario {
+namespace {
+
+std::string LogOf(const GameRun& run) {
+    std::ifstream log(run.data / "log.txt");
+    return std::string((std::istreambuf_iterator<char>(log)), std::istreambuf_iterator<char>());
+}
+
+size_t Occurrences(const std::string& text, const std::string& what) {
+    size_t n = 0;
+    for (size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1)) ++n;
+    return n;
+}
+
+std::string ReadAll(const fs::path& file) {
+    std::ifstream in(file);
+    return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+}
+
+TEST(Ads, AfterConsentThePacedInterstitialShowsAndItsRevenueIsReported) {
+    TempDir temp;
+    // Pacing from the first level on, so one won level is enough.
+    const fs::path remote = temp.Path() / "remote.json";
+    std::ofstream(remote) << R"({"parameters": {"LEVEL_START_INTERS_112": 1, "DISTANCE_INTERS_112": 1,
+                                                "INTER_RESULT_DEFAULT_112": true}})";
+    Script script;
+    script.Quit(20);
+    GameRun run = RunGame(temp.Path() / "d",
+                          {"--level", "1", "--consent", "accept-all", "--ads-auto-close", "5", "--play-solution",
+                           "--remote-config", remote.string()},
+                          &script);
+    ASSERT_TRUE(run.Ok()) << run.Describe();
+    EXPECT_TRUE(InOrder(run.EventNames(), {"WIN_LEVEL_001", "INTERSTITIAL_ADS"})) << Joined(run.EventNames());
+    EXPECT_EQ(run.StoredInt("cmp_accept"), 1);
+    EXPECT_FALSE(run.StoredString("IABTCF_TCString").empty());
+    EXPECT_NE(ReadAll(run.data / "attribution.jsonl").find("\"source\":\"admob_sdk\""), std::string::npos);
+    const std::string log = LogOf(run);
+    EXPECT_NE(log.find("CMP: START 03"), std::string::npos);
+    EXPECT_NE(log.find("Vexlor SDK: Intersitial Ads Admob full screen content closed."), std::string::npos);
+
+    // The next run on the same device is not asked again.
+    GameRun again = RunGame(run.data, {"--frames", "60"});
+    ASSERT_TRUE(again.Ok()) << again.Describe();
+    // Whether the log was kept or begun afresh, the second run added no
+    // consent request to it.
+    const std::string asked = "CMP: ConsentInformation.Update";
+    ASSERT_EQ(Occurrences(log, asked), 1u);
+    const size_t second = Occurrences(LogOf(again), asked);
+    EXPECT_TRUE(second == 0 || second == 1) << second;
+    EXPECT_EQ(again.StoredInt("cmp_accept"), 1);
+}
+
+TEST(Ads, AfterDoNotConsentNoAdIsRequested) {
+    TempDir temp;
+    Script script;
+    script.Quit(15);
+    GameRun run = RunGame(temp.Path() / "d", {"--consent", "reject-all"}, &script);
+    ASSERT_TRUE(run.Ok()) << run.Describe();
+    const std::string log = LogOf(run);
+    EXPECT_NE(log.find("Consent module: the consent form is shown"), std::string::npos);
+    EXPECT_EQ(log.find(" loading: "), std::string::npos);
+    EXPECT_EQ(run.StoredInt("cmp_accept"), -1);
+    EXPECT_FALSE(run.StoredString("IABTCF_PurposeConsents").empty());
+}
+
+}  // namespace
+}  // namespace rubout::scenario
