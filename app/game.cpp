@@ -114,6 +114,10 @@ std::unique_ptr<Game> Game::Create(const GameSettings& settings, std::vector<eng
     services.store = game->storePtr.get();
     // Only a player at a window has a browser to send a link to.
     services.openLinksInSystem = !settings.headless;
+    // The window asks the machine; a headless run is a connected device, so
+    // that it repeats on any machine.
+    services.reachability.fromMachine = !settings.headless;
+    if (settings.offline) services.reachability.forced = false;
     auto& device = world.AddSubsystem<platform::Services>(world, services);
     AddAdsStandIns(world, settings, game->storePtr.get(), device);
     auto& hub = world.AddSubsystem<ProgressHub>(game->storePtr.get(), settings.contentRoot);
@@ -165,14 +169,28 @@ std::unique_ptr<Game> Game::Create(const GameSettings& settings, std::vector<eng
                     {file, "", std::string("the ") + scene.name + " scene's template is missing"});
             continue;
         }
-        const bool checked = scene.index == kGameScene && settings.assertWiring;
-        world.RegisterScene(scene.index, scene.name, [t, checked](engine::World& w) {
+        if (scene.index != kGameScene) {
+            world.RegisterScene(scene.index, scene.name,
+                                [t](engine::World& w) { engine::InstantiateAll(w, *t); });
+            continue;
+        }
+        Game* self = game.get();
+        const bool asserted = settings.assertWiring;
+        world.RegisterScene(scene.index, scene.name, [t, self, asserted](engine::World& w) {
             const std::vector<engine::GameObject*> roots = engine::InstantiateAll(w, *t);
-            if (!checked) return;
-            // rubout validate names these in the scene file; here they are ours.
-            const std::vector<std::string> problems = GameSceneWiringProblems(roots);
-            for (const std::string& problem : problems) engine::log::Error("scenes/game.json: {}", problem);
-            RUBOUT_ASSERT(problems.empty(), "the game scene is not wired ({} problems)", problems.size());
+            self->wiring = GameSceneWiringProblems(roots);
+            if (self->wiring.empty()) return;
+            if (!asserted) {
+                // The tools name the problems; nothing of the scene wakes to trip over them.
+                for (engine::GameObject* root : roots) {
+                    root->SetActive(false);
+                    w.Destroy(root);
+                }
+                return;
+            }
+            for (const std::string& problem : self->wiring)
+                engine::log::Error("scenes/game.json: {}", problem);
+            RUBOUT_ASSERT(false, "the game scene is not wired ({} problems)", self->wiring.size());
         });
     }
 

@@ -190,6 +190,9 @@ ParsedOptions ParseOptions(int argc, const char* const* argv, std::ostream& out,
     cli.add_flag("--play-solution", options.playSolution,
                  "Play the current map's recorded winning strokes; headless, the run ends after the win")
         ->disable_flag_override();
+    cli.add_flag("--offline", options.offline,
+                 "The device reports no network (a script step can bring it back)")
+        ->disable_flag_override();
 
     // Flags of the main command still work after a tool's name.
     cli.fallthrough();

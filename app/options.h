@@ -44,6 +44,8 @@ struct Options {
     std::optional<int> level;
     // Play the current map's recorded winning strokes as the finger would.
     bool playSolution = false;
+    // The device reports no network from the start.
+    bool offline = false;
     // verify-levels: fail the run when the peak memory passes this many megabytes.
     std::optional<uint64_t> maxMemoryMb;
     // verify-levels: only these level-list names (all when empty).

@@ -78,6 +78,13 @@ int RunHeadless(Game& game, const Options& options, std::optional<engine::Script
         auto* services = game.world().GetSubsystem<platform::Services>();
         return services && services->notifications().TapScheduled(n.which);
     });
+    // From the step on the device has (or has not) a network, whatever the
+    // machine says.
+    runner.SetNetworkHook([&game](bool reachable) {
+        engine::log::Info("network reachable: {}", reachable ? "yes" : "no");
+        if (auto* services = game.world().GetSubsystem<platform::Services>())
+            services->reachability().Force(reachable);
+    });
     runner.SetTapHook(
         [&game](engine::GameObject& object) { return TapAsAFingerWould(game.world(), object); });
     if (script) runner.SetScript(std::move(*script));
@@ -152,7 +159,8 @@ int RunParsed(const Options& options, StopSignals& stop) {
                           .adNetwork = RemoteConfigSource(options.adNetwork),
                           .adsAutoClose = static_cast<double>(options.adsAutoClose.value_or(0)),
                           .consent = options.consent,
-                          .consentRegion = options.consentRegion};
+                          .consentRegion = options.consentRegion,
+                          .offline = options.offline};
     std::unique_ptr<Game> game = Game::Create(settings, errors);
     if (!game) return ReportContentErrors(errors);
 

@@ -38,11 +38,6 @@ using engine::ContentError;
 using engine::ui::Text;
 using nlohmann::json;
 
-// In stored "Lang" order, from 1.
-constexpr std::array<std::string_view, 11> kLanguages{"English",  "Chinese", "Russian",   "Portuguese",
-                                                      "Arabic",   "Greek",   "Spanish",   "Korean",
-                                                      "Japanese", "French",  "Vietnamese"};
-
 // Level numbers climb through a long game; three digits is where they get to.
 constexpr std::string_view kWidestLevel = " 999";
 
@@ -302,7 +297,7 @@ class TextFitCheck {
                       : fmt::format(
                             "\"{}\" of {}{} in {}", shown.key, TableFile(shown.table),
                             shown.suffix.empty() ? "" : fmt::format(" (with \"{}\" after it)", shown.suffix),
-                            kLanguages[static_cast<size_t>(language - 1)]);
+                            kLanguages[static_cast<size_t>(language - 1)].column);
         std::string size = texts.label->bestFit
                                ? fmt::format("even at size {}", outcome.pixelSize)
                                : fmt::format("at size {} (best fit is off)", outcome.pixelSize);

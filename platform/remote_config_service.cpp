@@ -310,6 +310,14 @@ void RemoteConfigService::ActivateAsync(std::function<void(bool)> done) {
     });
 }
 
+int32_t RemoteConfigService::GetInt32(const std::string& key) const {
+    const int64_t value = GetLong(key);
+    if (!std::in_range<int32_t>(value))
+        throw ConfigValueError(
+            fmt::format("{}: the remote value {} does not fit a 32-bit integer", key, value));
+    return static_cast<int32_t>(value);
+}
+
 ConfigValue RemoteConfigService::GetValue(const std::string& key) const {
     if (auto it = active.find(key); it != active.end()) return ConfigValue(it->second, ValueSource::Remote);
     if (auto it = defaults.find(key); it != defaults.end())

@@ -87,6 +87,9 @@ class RemoteConfigService {
     ConfigValue GetValue(const std::string& key) const;
     std::string GetString(const std::string& key) const { return GetValue(key).AsString(); }
     int64_t GetLong(const std::string& key) const { return GetValue(key).AsLong(); }
+    // The 64-bit reading when it fits 32 bits; a value that does not is a
+    // ConfigValueError naming the key, never a number cut to its low bits.
+    int32_t GetInt32(const std::string& key) const;
     double GetDouble(const std::string& key) const { return GetValue(key).AsDouble(); }
     bool GetBool(const std::string& key) const { return GetValue(key).AsBool(); }
 

@@ -2,6 +2,8 @@
 
 #include <fmt/format.h>
 
+#include <algorithm>
+
 #include "engine/content/content_root.h"
 #include "engine/core/game_object.h"
 #include "engine/core/world.h"
@@ -83,6 +85,8 @@ int PrefManager::CurrentMap() const { return GetInt("CurrentMap", 1); }
 void PrefManager::SetCurrentMap(int value) { SetInt("CurrentMap", value); }
 int PrefManager::CurListTier() const { return GetInt("CurListTier", 0); }
 void PrefManager::SetCurListTier(int value) { SetInt("CurListTier", value); }
+int PrefManager::Hint() const { return std::clamp(GetInt("Hint", 0), 0, kMaxCount); }
+void PrefManager::SetHint(int value) { SetInt("Hint", std::clamp(value, 0, kMaxCount)); }
 
 bool PrefManager::Sound() const { return GetInt("Sound", 1) == 1; }
 

@@ -90,6 +90,9 @@ class PrefManager : public engine::Component {
     void SetCurrentMap(int value);
     int CurListTier() const;
     void SetCurListTier(int value);
+    // Free hints: never below none nor past kMaxCount (a reward adds one).
+    int Hint() const;
+    void SetHint(int value);
     bool Sound() const;
     void SetSound(bool value);  // off stops the effect playing
     bool Music() const;

@@ -7,7 +7,6 @@
 #include "engine/log/log.h"
 #include "engine/render/particle_emitter.h"
 #include "engine/render/sprite_renderer.h"
-#include "engine/store/key_value_store.h"
 #include "engine/ui/button.h"
 #include "engine/ui/image.h"
 #include "engine/ui/slider.h"
@@ -27,27 +26,20 @@ using ui_support::Store;
 
 namespace {
 
-engine::KeyValueStore* KeyValues(engine::World& world) {
-    ProgressHub* hub = world.GetSubsystem<ProgressHub>();
-    return hub ? hub->Store() : nullptr;
-}
-
 const char* TrueFalse(bool value) { return value ? "True" : "False"; }
 
 }  // namespace
 
 // ---- Stored and forwarded values ---------------------------------------------
 
-// A count of hints, so it never goes below none nor past the most a stored
-// count holds (a reward adds one to it).
+// The store keeps the count; the HUD and the rewards reach it here.
 int UIController::Hint() const {
-    engine::KeyValueStore* store = KeyValues(world());
-    return store ? std::clamp(store->GetInt("Hint", 0), 0, PrefManager::kMaxCount) : 0;
+    PrefManager* pref = Store();
+    return pref ? pref->Hint() : 0;
 }
 
 void UIController::SetHint(int value) {
-    if (engine::KeyValueStore* store = KeyValues(world()))
-        store->SetInt("Hint", std::clamp(value, 0, PrefManager::kMaxCount));
+    if (PrefManager* pref = Store()) pref->SetHint(value);
 }
 
 bool UIController::reloadMap() const { return gamePlay && gamePlay->ReloadMap; }

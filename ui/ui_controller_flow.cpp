@@ -11,6 +11,7 @@
 #include "engine/core/world.h"
 #include "engine/log/log.h"
 #include "engine/ui/input_field.h"
+#include "level/d3.h"
 #include "level/map_controller.h"
 #include "level/scratch.h"
 #include "platform/app_info.h"
@@ -128,8 +129,8 @@ void UIController::ResetLevel(bool openGame) {
     MapController* level = ui_support::Level(mapCon);
     if (!openGame && pref && level) {
         if (!level->isChapterMode) {
-            FirebaseManager::TrackEvent("REPLAY_LEVEL" + ui_support::D3(pref->CurrentLevel()));
-            FirebaseManager::TrackEvent("REPLAY_MAP" + ui_support::D3(pref->CurrentMap()));
+            FirebaseManager::TrackEvent("REPLAY_LEVEL" + D3(pref->CurrentLevel()));
+            FirebaseManager::TrackEvent("REPLAY_MAP" + D3(pref->CurrentMap()));
         } else {
             const int step = At(pref->curProcChapter, level->curChapter) + 1;
             if (pref->gamePlay() == GamePlay::Special)

@@ -215,6 +215,19 @@ Vec2 Renderer::OutputSize() const {
 
 TextureStats Renderer::Textures() const { return gpu ? gpu->textures.Stats() : TextureStats{}; }
 
+void Renderer::PrewarmSprite(const Sprite& sprite, float screenPixels, bool keep) {
+    if (gpu) gpu->textures.Prewarm(sprite, screenPixels, keep);
+}
+
+size_t Renderer::PendingTextures() const { return gpu ? gpu->textures.PendingCount() : 0; }
+
+void Renderer::TakePrewarmedTextures(World& world) {
+    // Headless runs show the same pixels on the same frames every run.
+    gpu->textures.SetHandOver(options.headless ? TextureCache::HandOver::NextFrame
+                                               : TextureCache::HandOver::WhenReady);
+    gpu->textures.TakeFinished(world.clock().FrameCount());
+}
+
 std::vector<int> Renderer::RasterSides(std::string_view spritePath) {
     auto sprite = sprites.Get(spritePath);
     if (!gpu || !sprite) return {};
@@ -357,6 +370,7 @@ void Renderer::UpdateOutputSize(World& world) {
 void Renderer::Draw(World& world) {
     GlApi& gl = gpu->gl;
     stats = {};
+    TakePrewarmedTextures(world);
     gpu->target.Bind();
     Camera* camera = MainCamera(world);
     gl.ColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);

@@ -77,6 +77,12 @@ class Renderer final : public Subsystem {
     TextureStats Textures() const;
     // Longest sides of the rasters made so far for a sprite path.
     std::vector<int> RasterSides(std::string_view spritePath);
+    // Has the sprite drawn into a texture ahead, off the main thread, for a
+    // longest side of `screenPixels` output pixels (see TextureCache). `keep`:
+    // the texture stays however long it goes unused. Nothing without GL.
+    void PrewarmSprite(const Sprite& sprite, float screenPixels, bool keep);
+    // Textures asked for ahead and not ready yet.
+    size_t PendingTextures() const;
     const FrameStats& LastFrame() const { return stats; }
 
     void EndFrame(World& world) override;
@@ -120,6 +126,8 @@ class Renderer final : public Subsystem {
 
   private:
     struct Gpu;
+    // Uploads the textures the worker drew, before the frame is drawn.
+    void TakePrewarmedTextures(World& world);
     struct SortEntry {
         int layer;
         int order;

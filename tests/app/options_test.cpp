@@ -67,8 +67,8 @@ TEST(Options, EveryCommandLineMistakeIsExitTwoWithOneLineNamingTheFlag) {
         const char* line;  // a fragment of the one line on stderr
     };
     const Case cases[] = {
-        // Unknown flags and words; --offline comes with later work and is refused until it is honoured.
-        {{"--offline"}, "unknown flag --offline"},
+        // Unknown flags and words; a switch takes no value.
+        {{"--offline=1"}, "--offline: takes no value"},
         {{"--headless", "--no-such-flag=3"}, "unknown flag --no-such-flag;"},
         {{"-x"}, "unknown flag -x"},
         {{"stray"}, "unexpected argument \"stray\""},
@@ -155,15 +155,17 @@ TEST(Options, NumbersAtTheEndsOfTheirRangesAndSourcesThatAreAccepted) {
 }
 
 TEST(Options, LevelAndSolutionFlags) {
-    Parsed p = Parse({"--headless", "--level", "12", "--play-solution"});
+    Parsed p = Parse({"--headless", "--level", "12", "--play-solution", "--offline"});
     ASSERT_TRUE(p.result.options) << p.err;
     EXPECT_EQ(p.result.options->level, 12);
     EXPECT_TRUE(p.result.options->playSolution);
+    EXPECT_TRUE(p.result.options->offline);
     EXPECT_EQ(p.result.options->command, Command::Play);
 
     Parsed plain = Parse({"--headless"});
     EXPECT_FALSE(plain.result.options->level);
     EXPECT_FALSE(plain.result.options->playSolution);
+    EXPECT_FALSE(plain.result.options->offline);
 }
 
 TEST(Options, ToolCommandsTakeTheirOwnFlagsAndTheMainOnes) {

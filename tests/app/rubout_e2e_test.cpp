@@ -77,6 +77,34 @@ TEST(RuboutProgram, ABadScriptIsReportedWithItsFileAndPlace) {
     EXPECT_NE(missing.err.find("nope.json"), std::string::npos) << missing.err;
 }
 
+TEST(RuboutProgram, AScriptPastItsBoundsIsABrokenScriptNotACrashOrAHang) {
+    TempDir temp;
+    struct Case {
+        const char* name;
+        std::string text;  // empty: the file is the device itself
+        const char* message;
+    };
+    const Case cases[] = {
+        {"nested a hundred thousand deep",
+         R"([{"at": 1, "pointer": )" + std::string(100000, '[') + std::string(100000, ']') + "}]",
+         "nests deeper than 16 levels"},
+        {"a number past the double range", R"([{"at": 1e999, "quit": true}])", "number overflow"},
+        {"a step a billion seconds away", R"([{"at": 1e9, "quit": true}])", "at /0/at: must be 0 or more"},
+        {"endless", "", "script file is larger than the 16777216 bytes allowed"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const fs::path script =
+            c.text.empty() ? fs::path("/dev/zero") : temp.Path() / (std::string(c.name) + ".json");
+        if (!c.text.empty()) WriteFile(script, c.text);
+        ChildResult r =
+            Rubout({"--headless", "--script", script.string(), "--data-dir", (temp.Path() / "d").string()});
+        EXPECT_EQ(r.exitCode, 2) << Describe(r);
+        EXPECT_NE(r.err.find(script.string() + ": "), std::string::npos) << r.err;
+        EXPECT_NE(r.err.find(c.message), std::string::npos) << r.err;
+    }
+}
+
 TEST(RuboutProgram, AFailingTapEndsTheRunNonZero) {
     TempDir temp;
     WriteFile(temp.Path() / "s.json", R"([{"at": 0.1, "tap": "No/Such/Button"}])");
@@ -117,7 +145,7 @@ TEST(RuboutProgram, CommandLineMistakesAndHelp) {
         std::string line;
     };
     const Case cases[] = {
-        {{"--headless", "--offline"}, "rubout: unknown flag --offline; rubout --help lists the flags\n"},
+        {{"--headless", "--offline=yes"}, "rubout: --offline: takes no value, got \"--offline=yes\"\n"},
         {{"--headless", "--level", "0"},
          "rubout: --level: expected a whole number from 1 to 1000000, got \"0\"\n"},
         {{"--headless", "--frames", "18446744073709551616"},

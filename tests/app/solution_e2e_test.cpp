@@ -88,8 +88,8 @@ TEST(PlaySolution, TappingNextOnTheWinPopupMovesToLevelTwo) {
 TEST(PlaySolution, ALevelThatCannotStartFailsTheRunInsteadOfHanging) {
     TempDir temp;
     fs::path content = CopyContent(temp.Path());
-    // No game scene to reach: no level will ever be played.
-    WriteFile(content / "scenes" / "game.json", R"({"objects": [{"name": "Game"}]})");
+    // No map to load: no level will ever be played.
+    fs::remove_all(content / "levels");
     ChildResult r =
         RunChild(RUBOUT_EXE, {"--headless", "--play-solution", "--data-dir", (temp.Path() / "d").string()},
                  {{"RUBOUT_CONTENT", content.string()}}, kLimit);
@@ -226,8 +226,36 @@ TEST(VerifyLevels, ALevelThatDoesNotWinIsAMismatch) {
     fs::path content = CopyContent(temp.Path());
     const fs::path level = content / "levels" / "Level 0001.json";
     std::string text = ReadFile(level);
-    // Its winning strokes now record a loss instead: the level still wins, so the line says so.
+    // Its winning strokes and its undone stroke swap outcomes: the content is
+    // still sound, but the level answers each the other way round. Its dab and
+    // scribble keep theirs: a winning dab would be broken content instead.
     auto document = nlohmann::json::parse(text);
+    std::function<void(nlohmann::json&)> swap = [&](nlohmann::json& object) {
+        for (auto& c : object["components"])
+            if (c["type"] == "RecordedStroke" && c["fields"].value("check", "").empty()) {
+                const std::string outcome = c["fields"].value("outcome", "");
+                if (outcome == "win") c["fields"]["outcome"] = "undone";
+                if (outcome == "undone") c["fields"]["outcome"] = "win";
+            }
+        if (object.contains("children"))
+            for (auto& child : object["children"]) swap(child);
+    };
+    for (auto& object : document["objects"]) swap(object);
+    WriteFile(level, document.dump(2));
+
+    ChildResult r = RunChild(RUBOUT_EXE, {"verify-levels", "--only", "Level 0001"},
+                             {{"RUBOUT_CONTENT", content.string()}}, kLimit);
+    EXPECT_EQ(r.exitCode, 1) << Describe(r);
+    EXPECT_NE(r.out.find("Level 0001 win: expected win, got undone"), std::string::npos) << Describe(r);
+    EXPECT_NE(r.out.find("Level 0001 undone: expected undone, got win"), std::string::npos) << Describe(r);
+    EXPECT_NE(r.out.find("peak memory"), std::string::npos) << Describe(r);
+}
+
+TEST(VerifyLevels, ALevelWithoutAWinningStrokeStopsTheRunAsBrokenContent) {
+    TempDir temp;
+    fs::path content = CopyContent(temp.Path());
+    const fs::path level = content / "levels" / "Level 0001.json";
+    auto document = nlohmann::json::parse(ReadFile(level));
     std::function<void(nlohmann::json&)> retag = [&](nlohmann::json& object) {
         for (auto& c : object["components"])
             if (c["type"] == "RecordedStroke" && c["fields"].value("outcome", "") == "win")
@@ -240,11 +268,12 @@ TEST(VerifyLevels, ALevelThatDoesNotWinIsAMismatch) {
 
     ChildResult r = RunChild(RUBOUT_EXE, {"verify-levels", "--only", "Level 0001"},
                              {{"RUBOUT_CONTENT", content.string()}}, kLimit);
-    EXPECT_EQ(r.exitCode, 1) << Describe(r);
-    EXPECT_NE(r.out.find("Level 0001 win: expected win, got no recorded stroke"), std::string::npos)
+    EXPECT_EQ(r.exitCode, 2) << Describe(r);
+    EXPECT_NE(
+        r.err.find("levels/Level 0001.json: at /objects/0: the map has no RecordedStroke of outcome \"win\""),
+        std::string::npos)
         << Describe(r);
-    EXPECT_NE(r.out.find("Level 0001 lose: expected lose, got win"), std::string::npos) << Describe(r);
-    EXPECT_NE(r.out.find("peak memory"), std::string::npos) << Describe(r);
+    EXPECT_EQ(r.out, "") << "nothing was replayed";
 }
 
 // Level 0001 with a copy of its winning strokes recorded as a probe.

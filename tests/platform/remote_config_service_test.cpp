@@ -90,6 +90,31 @@ TEST_F(RemoteConfigServiceTest, FetchedValuesShowOnlyOnceActivatedAndDefaultsFil
     EXPECT_EQ(rc.GetLong("HELD_NOWHERE"), 0);
 }
 
+TEST_F(RemoteConfigServiceTest, AThirtyTwoBitReadTakesOnlyWhatFits) {
+    auto& rc = Make("");
+    bool defaultsSet = false;
+    rc.SetDefaultsAsync({{"MAX", int64_t{2147483647}},
+                         {"MIN", int64_t{-2147483648LL}},
+                         {"ONE_PAST", int64_t{2147483648LL}},
+                         {"ONE_BELOW", int64_t{-2147483649LL}},
+                         {"WRAPS_TO_30", int64_t{4294967326LL}}},
+                        [&] { defaultsSet = true; });
+    ASSERT_TRUE(RunUntil(world, [&] { return defaultsSet; }));
+    EXPECT_EQ(rc.GetInt32("MAX"), 2147483647);
+    EXPECT_EQ(rc.GetInt32("MIN"), -2147483647 - 1);
+    EXPECT_EQ(rc.GetInt32("HELD_NOWHERE"), 0);
+    for (const char* key : {"ONE_PAST", "ONE_BELOW", "WRAPS_TO_30"}) {
+        SCOPED_TRACE(key);
+        try {
+            rc.GetInt32(key);
+            ADD_FAILURE() << "read as " << rc.GetInt32(key);
+        } catch (const platform::ConfigValueError& e) {
+            EXPECT_EQ(std::string(e.what()).rfind(std::string(key) + ": the remote value ", 0), 0u)
+                << e.what();
+        }
+    }
+}
+
 TEST_F(RemoteConfigServiceTest, CompletionsWaitForTheLatencyOnTheWorldClock) {
     dir.Write("rc.json", R"({"parameters": {}})");
     auto& rc = Make("rc.json");
@@ -180,7 +205,7 @@ TEST_F(RemoteConfigServiceTest, ServersThatCannotBeUsedFailTheFetchWithAReason) 
         {"ftp://example.org/rc.json", FetchFailureReason::Invalid, "only http:// URLs can be fetched"},
         {"https://example.org/rc.json", FetchFailureReason::Error, "https needs a TLS library"},
         {"missing.json", FetchFailureReason::Error, "is not a readable file"},
-        {"broken.json", FetchFailureReason::Error, "the document is not valid JSON"},
+        {"broken.json", FetchFailureReason::Error, "the document: invalid JSON at line 1"},
         {"wrong.json", FetchFailureReason::Error, "/parameters/A: expected a text, a number or a boolean"},
     };
     for (const Case& c : cases) {

@@ -223,7 +223,7 @@ TEST_F(NavigationTest, WithoutChaptersTheChapterButtonsAndEntryNeverShow) {
 
 TEST_F(NavigationTest, MainMenuShowsTheUntranslatedLevelAndPlayReloads) {
     BuildAndStart({.currentLevel = 9});
-    pref->langUI.ListMap.push_back({.Level = "Level", .English = "Niveau"});
+    pref->langUI.ListMap.push_back({.Level = "Level", .texts = {"Niveau"}});
     ui->SwitchMenu(Popup::MainMenu);
     EXPECT_EQ(menu->levelCurrent->text, "Level 9");
     EXPECT_EQ(pref->CurrentMode, GameMode::None);
