@@ -7,6 +7,7 @@
 
 #include "engine/core/world.h"
 #include "engine/log/log.h"
+#include "platform/reachability.h"
 
 namespace platform {
 
@@ -46,7 +47,8 @@ void AdNetwork::Load(const std::string& unitId, AdFormat format, LoadCallback do
     // The draws are made now, in request order, so the outcome of a run does
     // not depend on how the latencies interleave.
     const double latency = Draw(behaviour.latencyMin, behaviour.latencyMax);
-    const bool reachable = !isReachable || isReachable();
+    // Without a network every load fails, as the phone's SDK reports it.
+    const bool reachable = HaveInternet(world);
     const bool test = TestAdUnits::IsTestUnit(unitId);
     const bool fill = test || world.random().Value() < behaviour.fillRate;
     std::optional<AdError> error;

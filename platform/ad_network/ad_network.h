@@ -102,8 +102,6 @@ class AdNetwork final : public engine::Subsystem {
     // the background and back.
     bool Click();
 
-    // Whether the device has a network; loads fail without one.
-    void SetReachable(std::function<bool()> reachable) { isReachable = std::move(reachable); }
     // Full-screen ads close by themselves after this many seconds (for
     // unattended runs); 0 or less: never.
     void SetAutoClose(double seconds) { autoCloseSeconds = seconds; }
@@ -159,7 +157,6 @@ class AdNetwork final : public engine::Subsystem {
     AdEvents screenEvents;
     std::function<void()> screenReward;
     uint64_t showSerial = 0;
-    std::function<bool()> isReachable;
     std::function<void(const std::string&)> openLink;
     double autoCloseSeconds = 0;
     double clickAwaySeconds = 1.0;

@@ -6,6 +6,7 @@
 #include "engine/core/world.h"
 #include "engine/log/log.h"
 #include "platform/ad_network/ad_network.h"
+#include "platform/reachability.h"
 #include "sdk/services/firebase_manager.h"
 
 namespace Vexlor::Scripts {
@@ -16,11 +17,7 @@ bool Blank(const std::string& s) {
 }
 }  // namespace
 
-bool AdBase::HaveInternet() {
-    // Always reachable for now; the connectivity work routes this to the
-    // device's reachability.
-    return true;
-}
+bool AdBase::HaveInternet() const { return platform::HaveInternet(world()); }
 
 void AdBase::SetAdInfo(const AdRequestInfo& info) {
     name = info.adName;

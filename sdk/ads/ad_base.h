@@ -76,7 +76,7 @@ class AdBase : public engine::Component {
     AdNetwork GetAdNetwork() const { return network; }
     bool AutoReload() const { return autoReload; }
     // Whether the device has any network at all.
-    static bool HaveInternet();
+    bool HaveInternet() const;
 
     virtual void SetAdInfo(const AdRequestInfo& info);
     virtual void LoadAd() = 0;

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "engine/core/world.h"
+#include "platform/services.h"
 
 namespace {
 
@@ -81,7 +82,9 @@ TEST(AdNetwork, LoadAnswersAfterItsLatencyOnTheMainThreadAndNotBefore) {
 
 TEST(AdNetwork, WithoutANetworkEveryLoadFailsWithTheNetworkError) {
     Net n(WithFill(1.0));
-    n.net.SetReachable([] { return false; });
+    platform::ServicesOptions offline;
+    offline.reachability.forced = false;
+    n.world.AddSubsystem<platform::Services>(n.world, offline);
     EXPECT_EQ(n.LoadNow(std::string(TestAdUnits::Rewarded), AdFormat::Rewarded).second, 2);
 }
 

@@ -41,15 +41,14 @@ TEST_F(LoadRetry, AUnitWithOneIdentifierKeepsIt) {
 }
 
 TEST_F(LoadRetry, ASuccessRestartsTheSequenceAtTwoSeconds) {
-    bool online = false;
     LoadAdGroup priority;
     priority.listInterOrder = {Unit("INTER_NEXT_112", "a", "b", true)};
     Build(priority, {}, Network(1.0, 0.0));
-    network->SetReachable([&online] { return online; });
+    services->reachability().Force(false);
     ads->InitLoadAds();
     Run(2 + 4 + 1);  // three failures: the next retry is 8 s away
     ASSERT_EQ(network->Loads().size(), 3u);
-    online = true;
+    services->reachability().Force(true);
     Run(8);  // the fourth load fills
     ASSERT_EQ(network->Loads().size(), 4u);
     auto* inter = AdsUtilities::InterstitialManager()->listInterAd[0].Get();
@@ -58,7 +57,7 @@ TEST_F(LoadRetry, ASuccessRestartsTheSequenceAtTwoSeconds) {
     // and is retried after 2 s again, not 16.
     bool result = false;
     AdsUtilities::Interstitial()->ShowInterstitial("INTER_NEXT_112", [&](bool ok) { result = ok; });
-    online = false;
+    services->reachability().Force(false);
     Run(1.5);
     ASSERT_TRUE(network->Close());
     Run(0.5);
