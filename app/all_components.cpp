@@ -1,5 +1,6 @@
 #include "app/all_components.h"
 
+#include "ads_policy/ads_policy_components.h"
 #include "engine/anim/register_animation.h"
 #include "engine/audio/audio_components.h"
 #include "engine/core/component_registry.h"
@@ -7,11 +8,12 @@
 #include "engine/physics/physics_registry.h"
 #include "engine/render/render_registry.h"
 #include "engine/ui/ui_registry.h"
-#include "ads_policy/ads_policy_components.h"
 #include "level/erase_components.h"
 #include "level/level_components.h"
 #include "level/level_play_components.h"
 #include "level/recorded_stroke.h"
+#include "platform/ad_network/ad_screen.h"
+#include "platform/consent/consent_form.h"
 #include "progress/progress_components.h"
 #include "sdk/ads/register_ads.h"
 #include "sdk/services/register_services.h"
@@ -33,6 +35,8 @@ void RegisterAllComponents(engine::ComponentRegistry& registry) {
     RegisterProgressComponents(registry);
     RegisterServicesComponents(registry);
     RegisterAdsComponents(registry);
+    platform::RegisterAdScreenComponents(registry);
+    platform::RegisterConsentFormComponents(registry);
     RegisterGameUiComponents(registry);
     RegisterToolComponents(registry);
 }

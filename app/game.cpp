@@ -117,6 +117,8 @@ std::unique_ptr<Game> Game::Create(const GameSettings& settings, std::vector<eng
     // The window asks the machine; a headless run is a connected device, so
     // that it repeats on any machine.
     services.reachability.fromMachine = !settings.headless;
+    // The consent form and the ads speak the device's language, as on a phone.
+    services.deviceLanguage = settings.deviceLanguage;
     if (settings.offline) services.reachability.forced = false;
     auto& device = world.AddSubsystem<platform::Services>(world, services);
     AddAdsStandIns(world, settings, game->storePtr.get(), device);

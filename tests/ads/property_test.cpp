@@ -111,7 +111,9 @@ TEST_F(Property, CallbacksAnswerAsPromisedAndShowingFlagsSettle) {
         SCOPED_TRACE(seed);
         for (auto& r : inter) {
             ASSERT_LE(r->calls, 1);
-            if (!r->replaced) ASSERT_EQ(r->calls, 1) << "an interstitial request went unanswered";
+            if (!r->replaced) {
+                ASSERT_EQ(r->calls, 1) << "an interstitial request went unanswered";
+            }
         }
         for (auto& r : rewarded) ASSERT_LE(r->calls, 1);
         ASSERT_FALSE(InterstitialAd::IsShowing);

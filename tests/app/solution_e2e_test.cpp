@@ -76,8 +76,9 @@ TEST(PlaySolution, TappingNextOnTheWinPopupMovesToLevelTwo) {
     // Well after the win popup shows (boot, one stroke, the win sequence).
     WriteFile(script, R"([{"at": 25, "tap": "Canvas/Win/Footer/Next"}, {"at": 26, "quit": true}])");
     ChildResult r = RunChild(RUBOUT_EXE,
-                             {"--headless", "--level", "1", "--play-solution", "--script", script.string(),
-                              "--data-dir", data.string()},
+                             // Answered at once, so the consent form does not cover the win popup.
+                             {"--headless", "--level", "1", "--play-solution", "--consent", "accept-all",
+                              "--script", script.string(), "--data-dir", data.string()},
                              {}, kLimit);
     ASSERT_EQ(r.exitCode, 0) << Describe(r);
     auto store = engine::KeyValueStore::Open(data);

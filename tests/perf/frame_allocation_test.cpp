@@ -70,7 +70,9 @@ class PlayedGame {
         game = Game::Create({.dataDir = data.Path(),
                              .contentRoot = engine::ContentRoot(),
                              .headless = true,
-                             .openRenderer = openRenderer},
+                             .openRenderer = openRenderer,
+                             // Answered at once, so the form does not take the strokes.
+                             .consent = "reject-all"},
                             errors);
         if (!game) return;
         engine::World& w = game->world();

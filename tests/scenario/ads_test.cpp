@@ -35,8 +35,8 @@ TEST(Ads, AfterConsentThePacedInterstitialShowsAndItsRevenueIsReported) {
     Script script;
     script.Quit(20);
     GameRun run = RunGame(temp.Path() / "d",
-                          {"--level", "1", "--consent", "accept-all", "--ads-auto-close", "5", "--play-solution",
-                           "--remote-config", remote.string()},
+                          {"--level", "1", "--consent", "accept-all", "--ads-auto-close", "5",
+                           "--play-solution", "--remote-config", remote.string()},
                           &script);
     ASSERT_TRUE(run.Ok()) << run.Describe();
     EXPECT_TRUE(InOrder(run.EventNames(), {"WIN_LEVEL_001", "INTERSTITIAL_ADS"})) << Joined(run.EventNames());
@@ -57,6 +57,24 @@ TEST(Ads, AfterConsentThePacedInterstitialShowsAndItsRevenueIsReported) {
     const size_t second = Occurrences(LogOf(again), asked);
     EXPECT_TRUE(second == 0 || second == 1) << second;
     EXPECT_EQ(again.StoredInt("cmp_accept"), 1);
+}
+
+TEST(Ads, ThePlayerAnswersTheFormOnScreen) {
+    TempDir temp;
+    Script script;
+    // "Manage options", purposes 1, 2, 7, 9 and 10 and the vendor, then confirm:
+    // enough for ads, not for personalised ones.
+    const std::string options = "Consent Form/Form/Sheet/Options/";
+    script.Tap(1.0, "Consent Form/Form/Sheet/Main/Manage options");
+    for (const char* row : {"Purpose 1", "Purpose 2", "Purpose 7", "Purpose 9", "Purpose 10", "Vendor 755"})
+        script.Tap(1.2, options + "List/" + row + "/Consent");
+    script.Tap(1.4, options + "Confirm choices");
+    script.Quit(4);
+    GameRun run = RunGame(temp.Path() / "d", {"--consent-region", "eea"}, &script);
+    ASSERT_TRUE(run.Ok()) << run.Describe();
+    EXPECT_EQ(run.StoredString("IABTCF_PurposeConsents"), "11000010110");
+    EXPECT_EQ(run.StoredInt("cmp_accept"), 1);
+    EXPECT_NE(LogOf(run).find(" loading: "), std::string::npos) << "consent given, loading starts";
 }
 
 TEST(Ads, AfterDoNotConsentNoAdIsRequested) {
