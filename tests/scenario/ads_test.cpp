@@ -2,6 +2,7 @@
 // pays, and a run that refused consent requesting nothing.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fstream>
 #include <string>
 
@@ -57,6 +58,35 @@ TEST(Ads, AfterConsentThePacedInterstitialShowsAndItsRevenueIsReported) {
     const size_t second = Occurrences(LogOf(again), asked);
     EXPECT_TRUE(second == 0 || second == 1) << second;
     EXPECT_EQ(again.StoredInt("cmp_accept"), 1);
+}
+
+TEST(Ads, WithTheShippedPacingTheInterstitialComesAtTheThirdLevelOnItsCard) {
+    TempDir temp;
+    Script script;
+    // Level 1 plays its solution; levels 2 and 3 are played by the script.
+    script.Tap(9, "Canvas/Win/Footer/Next");
+    script.Stroke(11, RecordedStrokes(2, "win").front());
+    script.Tap(17, "Canvas/Win/Footer/Next");
+    script.Stroke(19, RecordedStrokes(3, "win").front());
+    const fs::path card = temp.Path() / "card.png";
+    script.Screenshot(25, card);
+    script.Quit(32);
+    GameRun run = RunGame(temp.Path() / "d",
+                          {"--level", "1", "--consent", "accept-all", "--ads-auto-close", "5",
+                           "--play-solution", "--size", "540x960"},
+                          &script);
+    ASSERT_TRUE(run.Ok()) << run.Describe();
+    const std::vector<std::string> names = run.EventNames();
+    // The third level start is the first the shipped start and distance pace.
+    EXPECT_TRUE(InOrder(names, {"WIN_LEVEL_002", "WIN_LEVEL_003", "INTERSTITIAL_ADS"})) << Joined(names);
+    EXPECT_EQ(std::count(names.begin(), names.end(), "INTERSTITIAL_ADS"), 1) << Joined(names);
+    EXPECT_NE(ReadAll(run.data / "attribution.jsonl").find("\"source\":\"admob_sdk\""), std::string::npos);
+    // The card is up: the dark backdrop at the top, the white card below the artwork.
+    const engine::Image shot = ReadScreenshot(card);
+    EXPECT_TRUE(SameColour(PixelAt(shot, {540, 20}), {0x0B, 0x10, 0x20, 255}, 6))
+        << ColourText(PixelAt(shot, {540, 20}));
+    EXPECT_TRUE(SameColour(PixelAt(shot, {150, 1720}), {255, 255, 255, 255}, 6))
+        << ColourText(PixelAt(shot, {150, 1720}));
 }
 
 TEST(Ads, ThePlayerAnswersTheFormOnScreen) {
