@@ -89,6 +89,38 @@ TEST(Ads, WithTheShippedPacingTheInterstitialComesAtTheThirdLevelOnItsCard) {
         << ColourText(PixelAt(shot, {150, 1720}));
 }
 
+// A hint with no free hint left is bought with a rewarded ad: the reward
+// comes 15 s into the ad, the close button after 5 s.
+TEST(Ads, AHintIsBoughtWithARewardedAdWatchedToTheReward) {
+    struct Case {
+        const char* what;
+        double closeAt;  // seconds after the hint press
+        bool hinted;
+    };
+    for (const Case& c : {Case{"watched to the reward", 17, true}, Case{"closed early", 7, false}}) {
+        SCOPED_TRACE(c.what);
+        TempDir temp;
+        Script script;
+        const double press = 4;
+        script.Tap(press, "Canvas/HUD/Bottom/HintSlot/Hint");
+        const fs::path shot = temp.Path() / "rewarded.png";
+        script.Screenshot(press + 6, shot);
+        script.Tap(press + c.closeAt, "Ad Screen/Screen/Close");
+        script.Quit(press + c.closeAt + 4);
+        GameRun run = RunGame(temp.Path() / "d",
+                              {"--level", "4", "--consent", "accept-all", "--size", "540x960"}, &script);
+        ASSERT_TRUE(run.Ok()) << run.Describe();
+        const std::vector<std::string> names = run.EventNames();
+        EXPECT_TRUE(InOrder(names, {"VIDEO_REWARD"})) << Joined(names);
+        EXPECT_EQ(InOrder(names, {"VIDEO_REWARD", "TIPS_LEVEL_004"}), c.hinted) << Joined(names);
+        EXPECT_EQ(run.StoredInt("Hint", 0), 0) << "the ad pays for the hint, not a free hint";
+        // The rewarded ad is on screen with its close button by then.
+        const engine::Image image = ReadScreenshot(shot);
+        EXPECT_TRUE(SameColour(PixelAt(image, {540, 20}), {0x0B, 0x10, 0x20, 255}, 6))
+            << ColourText(PixelAt(image, {540, 20}));
+    }
+}
+
 TEST(Ads, ThePlayerAnswersTheFormOnScreen) {
     TempDir temp;
     Script script;
