@@ -117,6 +117,13 @@ void ConsentModule::RequestConsentInfoUpdate(bool /*tagForUnderAgeOfConsent*/, C
             return;
         }
         updated = true;
+        // An answer whose stored keys no longer hold together (a TC string
+        // that does not decode, bit strings that disagree with it) is no
+        // answer: the player is asked again.
+        if (status == ConsentStatus::Obtained && !StoredAnswerHolds()) {
+            engine::log::Warning("Consent module: the stored consent does not hold together; asking again");
+            status = ConsentStatus::Unknown;
+        }
         if (options.region == ConsentRegion::Other) {
             status = ConsentStatus::NotRequired;
             if (store) store->SetInt("IABTCF_gdprApplies", 0);
@@ -172,6 +179,23 @@ void ConsentModule::Answer(const ConsentChoice& choice) {
     auto done = std::move(formDone);
     formDone = nullptr;
     if (done) done(nullptr);
+}
+
+bool ConsentModule::StoredAnswerHolds() const {
+    if (!store) return false;
+    const std::optional<TcCore> core = DecodeTcCore(store->GetString("IABTCF_TCString"));
+    if (!core) return false;
+    std::array<bool, 11> consent{}, li{};
+    for (size_t i = 0; i < 11; ++i) {
+        consent[i] = core->purposesConsent[i];
+        li[i] = core->purposesLITransparency[i];
+    }
+    return Bits(consent) == store->GetString("IABTCF_PurposeConsents") &&
+           Bits(li) == store->GetString("IABTCF_PurposeLegitimateInterests") &&
+           VendorBits(core->vendorConsents.Has(kAdNetworkVendorId)) ==
+               store->GetString("IABTCF_VendorConsents") &&
+           VendorBits(core->vendorLegitimateInterests.Has(kAdNetworkVendorId)) ==
+               store->GetString("IABTCF_VendorLegitimateInterests");
 }
 
 std::string ConsentModule::TCString() const { return store ? store->GetString("IABTCF_TCString") : ""; }

@@ -92,6 +92,7 @@ class ConsentModule final : public engine::Subsystem {
 
   private:
     void WriteKeys(const ConsentChoice& choice);
+    bool StoredAnswerHolds() const;
     engine::World& world;
     engine::KeyValueStore* store;
     ConsentOptions options;

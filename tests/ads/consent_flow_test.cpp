@@ -111,6 +111,42 @@ TEST_F(ConsentFlow, AfterDoNotConsentNothingIsEverRequested) {
     EXPECT_EQ(store->GetInt("cmp_accept", -1), -1);
 }
 
+// A device that once answered "Do not consent" is not asked again on its
+// next run, unless what the module stored no longer holds together.
+TEST_F(ConsentFlow, TamperedStoredConsentOffersTheFormAgain) {
+    struct Case {
+        const char* what;
+        const char* key;
+        std::string value;  // empty: left as the module wrote it
+        bool askedAgain;
+    };
+    const Case cases[] = {
+        {"as written", "", "", false},
+        {"a TC string that does not decode", "IABTCF_TCString", "not*a*tc*string", true},
+        {"a TC string of 10,000 characters", "IABTCF_TCString", std::string(10000, 'C'), true},
+        {"purposes that are not bits", "IABTCF_PurposeConsents", "yes", true},
+        {"purposes that disagree with the TC string", "IABTCF_PurposeConsents", "11111111111", true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        SetUp();
+        Build(Inter("INTER_SPLASH_112"), {}, Network(), false);
+        Run(0.5);
+        ASSERT_TRUE(cmp->FormShowing());
+        cmp->Answer(platform::ConsentChoice::RejectAll());
+        Run(0.5);
+        world.reset();
+        if (*c.key) store->SetString(c.key, c.value);
+        capture = std::make_unique<engine::log::Capture>();
+        // The next run on the same device.
+        Build(Inter("INTER_SPLASH_112"), {}, Network(), false);
+        Run(1);
+        EXPECT_EQ(cmp->FormShowing(), c.askedAgain);
+        EXPECT_TRUE(network->Loads().empty()) << "nothing is requested while consent is open";
+        TearDown();
+    }
+}
+
 TEST_F(ConsentFlow, UpdateAndFormErrorsSettleConsentAndLoad) {
     for (bool updateFails : {true, false}) {
         SetUp();
