@@ -29,8 +29,12 @@ class DeviceTexts {
     // The text in the language, else in English, else the key itself.
     std::string Get(const std::string& key) const;
 
+    // Every key with its texts by language code, for the content check.
+    using Table = std::map<std::string, std::map<std::string, std::string>, std::less<>>;
+    const Table& All() const { return texts; }
+
   private:
-    std::map<std::string, std::map<std::string, std::string>, std::less<>> texts;
+    Table texts;
     std::string language = "en";
 };
 
