@@ -139,6 +139,23 @@ TEST(Ads, ThePlayerAnswersTheFormOnScreen) {
     EXPECT_NE(LogOf(run).find(" loading: "), std::string::npos) << "consent given, loading starts";
 }
 
+// The form has the screen: the level's winning stroke played on it wins
+// nothing underneath. Outside the EEA, with no form, the same stroke wins.
+TEST(Ads, AStrokeOnTheConsentFormLeavesTheLevelAlone) {
+    for (const char* region : {"eea", "other"}) {
+        SCOPED_TRACE(region);
+        TempDir temp;
+        Script script;
+        const double end = script.Stroke(1.5, RecordedStrokes(1, "win").front());
+        script.Quit(end + 4);
+        GameRun run = RunGame(temp.Path() / "d", {"--consent-region", region}, &script);
+        ASSERT_TRUE(run.Ok()) << run.Describe();
+        const std::vector<std::string> names = run.EventNames();
+        const bool won = std::find(names.begin(), names.end(), "WIN_LEVEL_001") != names.end();
+        EXPECT_EQ(won, std::string(region) == "other") << Joined(names);
+    }
+}
+
 TEST(Ads, AfterDoNotConsentNoAdIsRequested) {
     TempDir temp;
     Script script;
