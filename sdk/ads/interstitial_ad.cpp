@@ -54,6 +54,8 @@ void InterstitialAdAdmob::OnLoaded(platform::AdHandle loaded, const platform::Ad
         engine::log::Info("{}full screen content closed.", ADMOB_LABEL);
         InterstitialAdAdmob* unit = self.Get();
         InterstitialAdManager* m = unit ? unit->adManager.Get() : nullptr;
+        // An ad closed before its opened event came never took the panel away.
+        if (m) m->HideLoadingPanel();
         if (m) m->OnAdClosed();
         if (unit && unit->autoReload) unit->LoadAd();
         if (m) {
@@ -67,7 +69,11 @@ void InterstitialAdAdmob::OnLoaded(platform::AdHandle loaded, const platform::Ad
         engine::log::Error("{}failed to open full screen content with error : {}", ADMOB_LABEL, e.ToString());
         InterstitialAdAdmob* unit = self.Get();
         if (unit)
-            if (InterstitialAdManager* m = unit->adManager.Get()) m->OnAdShowFailed();
+            if (InterstitialAdManager* m = unit->adManager.Get()) {
+                // Nothing opens, so nothing else would take the panel away.
+                m->HideLoadingPanel();
+                m->OnAdShowFailed();
+            }
         if (unit && unit->autoReload) unit->LoadAd();
         IsShowing = false;
     };

@@ -119,6 +119,7 @@ TEST_F(Property, CallbacksAnswerAsPromisedAndShowingFlagsSettle) {
         ASSERT_FALSE(InterstitialAd::IsShowing);
         ASSERT_FALSE(RewardedAd::IsShowing);
         ASSERT_FALSE(world->Paused());
+        ASSERT_FALSE(panel->ActiveSelf()) << "the loading panel is left on screen";
         for (const auto& ref : AdsUtilities::InterstitialManager()->listInterAd) {
             const InterstitialAd* unit = ref.Get();
             ASSERT_TRUE(unit);
