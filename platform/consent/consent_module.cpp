@@ -150,7 +150,9 @@ void ConsentModule::LoadAndShowConsentFormIfRequired(Callback done) {
     formShowing = true;
     formDone = std::move(done);
     engine::log::Info("Consent module: the consent form is shown");
-    if (options.answer) deferred.After(options.latencySeconds, [this] { Answer(*options.answer); });
+    // An answer given up front (an unattended run) answers at once, so the
+    // form never stands over the game waiting for it.
+    if (options.answer) Answer(*options.answer);
 }
 
 bool ConsentModule::CanRequestAds() const {
