@@ -14,7 +14,10 @@
 #include "level/level_components.h"
 #include "level/level_play_components.h"
 #include "level/recorded_stroke.h"
+#include "platform/ad_network/ad_screen.h"
+#include "platform/consent/consent_form.h"
 #include "progress/progress_components.h"
+#include "sdk/ads/register_ads.h"
 #include "sdk/services/register_services.h"
 #include "ui/ui_components.h"
 
@@ -33,6 +36,9 @@ void RegisterAllComponents(engine::ComponentRegistry& registry) {
     RegisterAdsPolicyComponents(registry);
     RegisterProgressComponents(registry);
     RegisterServicesComponents(registry);
+    RegisterAdsComponents(registry);
+    platform::RegisterAdScreenComponents(registry);
+    platform::RegisterConsentFormComponents(registry);
     RegisterGameUiComponents(registry);
     RegisterToolComponents(registry);
     registry.Register<GridOverlay>("GridOverlay").Field("status", &GridOverlay::status);

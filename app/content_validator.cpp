@@ -29,11 +29,16 @@
 #include "level/map.h"
 #include "level/map_controller.h"
 #include "level/recorded_stroke.h"
+#include "platform/ad_network/ad_network_config.h"
+#include "platform/device_texts.h"
 #include "platform/remote_document.h"
 #include "progress/comma_list.h"
+#include "progress/languages.h"
 #include "progress/level_chapter.h"
 #include "progress/pref_manager.h"
 #include "progress/text_table.h"
+#include "sdk/ads/ad_units_file.h"
+#include "sdk/ads/ads_utilities.h"
 #include "sdk/services/firebase_manager.h"
 #include "sdk/services/remote_defaults_file.h"
 
@@ -210,6 +215,65 @@ class Validator {
         found.clear();
     }
 
+    // The words of the consent form and the ads: every key their screens
+    // show, and a translated text in every language, or English only for a
+    // name that is not translated (a title).
+    void CheckDeviceTexts() {
+        const std::string file = "services/device_texts.json";
+        std::vector<ContentError> found;
+        const platform::DeviceTexts texts =
+            platform::DeviceTexts::Load(options.contentRoot / file, file, found);
+        const bool readable = found.empty();
+        Take(found);
+        if (!readable) return;
+        static constexpr const char* kShown[] = {"form_title",
+                                                 "form_purposes",
+                                                 "form_body",
+                                                 "consent",
+                                                 "reject",
+                                                 "manage",
+                                                 "options_title",
+                                                 "col_consent",
+                                                 "col_li",
+                                                 "vendor",
+                                                 "confirm",
+                                                 "p1",
+                                                 "p2",
+                                                 "p3",
+                                                 "p4",
+                                                 "p5",
+                                                 "p6",
+                                                 "p7",
+                                                 "p8",
+                                                 "p9",
+                                                 "p10",
+                                                 "p11",
+                                                 "ad_badge",
+                                                 "reward_in",
+                                                 "reward_granted",
+                                                 "install",
+                                                 "tag0",
+                                                 "tag1",
+                                                 "tag2",
+                                                 "title0",
+                                                 "title1",
+                                                 "title2"};
+        for (const char* key : kShown)
+            if (!texts.All().contains(key)) Add(file, "", fmt::format("the text \"{}\" is missing", key));
+        for (const auto& [key, row] : texts.All()) {
+            if (row.size() == 1) continue;
+            for (const LanguageInfo& language : kLanguages)
+                if (const auto cell = row.find(std::string(language.code));
+                    cell == row.end() || cell->second.empty())
+                    Add(file, "/" + engine::JsonPointerToken(key),
+                        fmt::format("no text in \"{}\"", language.code));
+        }
+        if (const auto it = texts.All().find("reward_in"); it != texts.All().end())
+            for (const auto& [code, text] : it->second)
+                if (text.find("{}") == std::string::npos)
+                    Add(file, "/reward_in/" + code, "the seconds' place \"{}\" is missing");
+    }
+
     void CheckConfigs() {
         std::vector<ContentError> found;
         engine::SortingLayers::Load(options.contentRoot, found);
@@ -226,6 +290,17 @@ class Validator {
                     remoteDefaultAt = fmt::format("/listRequest/{}/value", i);
                 }
         }
+        // The ads: the units the game ships and the simulated network's behaviour.
+        if (Vexlor::Scripts::AdsUtilities::Instance &&
+            !Vexlor::Scripts::AdsUtilities::Instance->unitsFile.Empty()) {
+            Vexlor::Scripts::LoadAdUnits(options.contentRoot,
+                                         Vexlor::Scripts::AdsUtilities::Instance->unitsFile.path, found);
+            Take(found);
+        }
+        platform::LoadAdNetworkConfig(options.contentRoot / "services/ad_network.json",
+                                      "services/ad_network.json", found);
+        Take(found);
+        CheckDeviceTexts();
         const fs::path document = "services/remote_config.json";
         const platform::RemoteDocumentLimits limits;
         std::string why;

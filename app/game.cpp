@@ -24,12 +24,43 @@
 #include "engine/store/key_value_store.h"
 #include "engine/text/text_system.h"
 #include "engine/ui/ui_input.h"
+#include "platform/ad_network/ad_network.h"
+#include "platform/consent/consent_module.h"
 #include "platform/dependency_check.h"
 #include "platform/services.h"
 #include "progress/progress_hub.h"
 #include "sdk/services/vibrator.h"
 
 namespace rubout::app {
+
+namespace {
+
+// The ad network and the consent module a phone would have. A broken
+// behaviour file is logged and the game starts without ads: the player
+// must never be stopped by the ads.
+void AddAdsStandIns(engine::World& world, const GameSettings& settings, engine::KeyValueStore* store,
+                    platform::Services& device) {
+    std::vector<engine::ContentError> adErrors;
+    const std::filesystem::path file = settings.adNetwork.empty()
+                                           ? settings.contentRoot / "services/ad_network.json"
+                                           : std::filesystem::path(settings.adNetwork);
+    const std::string label = settings.adNetwork.empty() ? "services/ad_network.json" : settings.adNetwork;
+    platform::AdNetworkConfig config = platform::LoadAdNetworkConfig(file, label, adErrors);
+    if (!adErrors.empty())
+        engine::log::Error("ad network: {} ({} problem(s)); the game runs without ads",
+                           adErrors.front().ToString(), adErrors.size());
+    if (adErrors.empty()) {
+        auto& network = world.AddSubsystem<platform::AdNetwork>(world, std::move(config));
+        network.SetAutoClose(settings.adsAutoClose);
+        network.SetLinkOpener([&device](const std::string& link) { device.links().Open(link); });
+    }
+    platform::ConsentOptions consent;
+    if (auto region = platform::ParseConsentRegion(settings.consentRegion)) consent.region = *region;
+    if (!settings.consent.empty()) consent.answer = platform::ParseConsentAnswer(settings.consent);
+    world.AddSubsystem<platform::ConsentModule>(world, store, consent);
+}
+
+}  // namespace
 
 Game::Game() = default;
 Game::~Game() = default;
@@ -97,8 +128,11 @@ std::unique_ptr<Game> Game::Create(const GameSettings& settings, std::vector<eng
     // The window asks the machine; a headless run is a connected device, so
     // that it repeats on any machine.
     services.reachability.fromMachine = !settings.headless;
+    // The consent form and the ads speak the device's language, as on a phone.
+    services.deviceLanguage = settings.deviceLanguage;
     if (settings.offline) services.reachability.forced = false;
-    world.AddSubsystem<platform::Services>(world, services);
+    auto& device = world.AddSubsystem<platform::Services>(world, services);
+    AddAdsStandIns(world, settings, game->storePtr.get(), device);
     auto& hub = world.AddSubsystem<ProgressHub>(game->storePtr.get(), settings.contentRoot);
     hub.SetAppVersion(RUBOUT_VERSION);
     if (!settings.deviceLanguage.empty()) hub.SetDeviceLanguage(settings.deviceLanguage);

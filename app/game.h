@@ -45,6 +45,15 @@ struct GameSettings {
     std::string notificationPermission;
     // How the in-app review's request and launch end (error names); empty: none.
     std::string reviewRequestError, reviewLaunchError;
+    // The ad network's behaviour file (absolute, or under the content
+    // folder); empty: services/ad_network.json.
+    std::string adNetwork;
+    // Full-screen ads close by themselves after this many seconds; 0: never.
+    double adsAutoClose = 0;
+    // The consent form's answer given up front (empty: the player answers)
+    // and the device's region (empty: eea).
+    std::string consent;
+    std::string consentRegion;
     // The device starts without a network.
     bool offline = false;
     // A game scene that is not wired is our own fault and fails an

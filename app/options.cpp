@@ -12,6 +12,7 @@
 #include <utility>
 
 #include "app/exit_codes.h"
+#include "platform/consent/consent_module.h"
 #include "platform/dependency_check.h"
 #include "platform/in_app_review.h"
 #include "platform/notification_service.h"
@@ -152,7 +153,7 @@ ParsedOptions ParseOptions(int argc, const char* const* argv, std::ostream& out,
     Options options;
     // Every value is read as text and checked below, so that each mistake
     // gets one line in the game's words naming its flag.
-    std::string dataDir, seed, script, frames, screenshot, size, level, maxMemory;
+    std::string dataDir, seed, script, frames, screenshot, size, level, maxMemory, adsAutoClose;
     struct TextOption {
         std::string* value;
         CLI::Option* option;
@@ -192,6 +193,14 @@ ParsedOptions ParseOptions(int argc, const char* const* argv, std::ostream& out,
     text(cli, "--remote-config", options.remoteConfig,
          "Remote-configuration document standing in for the server: a file or an http:// or https:// URL",
          "SOURCE");
+    text(cli, "--ad-network", options.adNetwork,
+         "The simulated ad network's behaviour (fill, latency, errors, revenue) from this file", "FILE");
+    text(cli, "--consent", options.consent,
+         "Answer the consent form at once: accept-all, reject-all or purposes:1,2,7,9,10[;vendor]", "ANSWER");
+    text(cli, "--consent-region", options.consentRegion,
+         "Where the device is: eea (a consent form is required; the default) or other", "R");
+    auto* adsAutoCloseOption = text(cli, "--ads-auto-close", adsAutoClose,
+                                    "Full-screen ads close by themselves after S seconds (1 to 3600)", "S");
     auto* levelOption =
         text(cli, "--level", level, "Start a fresh data folder at normal level N (1 to 1000000)", "N");
     cli.add_flag("--play-solution", options.playSolution,
@@ -293,6 +302,18 @@ ParsedOptions ParseOptions(int argc, const char* const* argv, std::ostream& out,
             return fail(*problem);
         options.maxMemoryMb = number;
     }
+    if (adsAutoCloseOption->count()) {
+        if (auto problem = ReadNumber("--ads-auto-close", adsAutoClose, kAdsAutoCloseRange, number))
+            return fail(*problem);
+        options.adsAutoClose = static_cast<int>(number);
+    }
+    if (!options.consent.empty()) {
+        std::string problem;
+        if (!platform::ParseConsentAnswer(options.consent, &problem))
+            return fail("--consent: " + problem + ", got " + Quoted(options.consent));
+    }
+    if (!options.consentRegion.empty() && !platform::ParseConsentRegion(options.consentRegion))
+        return fail("--consent-region: expected eea or other, got " + Quoted(options.consentRegion));
     if (sizeOption->count() && !ParseSize(size, options.width, options.height))
         return fail("--size: expected WxH with sides from 16 to 8192, got " + Quoted(size));
     if (!options.servicesUnavailable.empty() && !platform::ParseDependencyStatus(options.servicesUnavailable))

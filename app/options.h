@@ -35,6 +35,14 @@ struct Options {
     std::string notificationPermission;
     // How the in-app review's request and launch end: none, no_play_store, network or internal.
     std::string reviewRequestError, reviewLaunchError;
+    // The simulated ad network's behaviour file, read from where the player
+    // stands; empty: the shipped content/services/ad_network.json.
+    std::string adNetwork;
+    // The consent form's answer given up front, and the device's region.
+    std::string consent;
+    std::string consentRegion;
+    // Full-screen ads close by themselves after this many seconds.
+    std::optional<int> adsAutoClose;
     // A fresh data folder starts at this normal level.
     std::optional<int> level;
     // Play the current map's recorded winning strokes as the finger would.
@@ -63,6 +71,8 @@ constexpr NumberRange kFramesRange{1, 1'000'000'000};
 // CurrentLevel is an int that a win adds one to: this keeps it far from overflowing.
 constexpr NumberRange kLevelRange{1, 1'000'000};
 constexpr NumberRange kMaxMemoryMbRange{1, 1'048'576};
+// An hour is longer than any ad runs.
+constexpr NumberRange kAdsAutoCloseRange{1, 3600};
 
 // Either the options of a run, or the exit code of a run that ends here
 // because help was asked for (exit 0, help on `out`) or the command line was

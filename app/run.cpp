@@ -171,6 +171,10 @@ int RunParsed(const Options& options, StopSignals& stop) {
                           .notificationPermission = options.notificationPermission,
                           .reviewRequestError = options.reviewRequestError,
                           .reviewLaunchError = options.reviewLaunchError,
+                          .adNetwork = RemoteConfigSource(options.adNetwork),
+                          .adsAutoClose = static_cast<double>(options.adsAutoClose.value_or(0)),
+                          .consent = options.consent,
+                          .consentRegion = options.consentRegion,
                           .offline = options.offline};
     std::unique_ptr<Game> game = Game::Create(settings, errors);
     if (!game) return ReportContentErrors(errors);

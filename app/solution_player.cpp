@@ -8,6 +8,8 @@
 #include "engine/ui/button.h"
 #include "level/map.h"
 #include "level/recorded_stroke.h"
+#include "platform/ad_network/ad_network.h"
+#include "platform/consent/consent_module.h"
 #include "ui/game_popup.h"
 #include "ui/noti_chap_pop.h"
 #include "ui/ui_controller.h"
@@ -38,6 +40,16 @@ bool WinPopupShowing() {
     return popup && popup->gameObject().ActiveInHierarchy();
 }
 
+namespace {
+
+bool DeviceHasTheScreen(engine::World& world) {
+    const auto* ads = world.GetSubsystem<platform::AdNetwork>();
+    const auto* consent = world.GetSubsystem<platform::ConsentModule>();
+    return (ads && ads->OnScreen()) || (consent && consent->FormShowing());
+}
+
+}  // namespace
+
 SolutionPlayer::SolutionPlayer(engine::World& world) : strokes(world, TapStoryAnswer) {}
 
 void SolutionPlayer::Fail(std::string what) {
@@ -55,7 +67,10 @@ void SolutionPlayer::EndFrame(engine::World& world) {
             // for the level, so it is put away as a player would.
             if (DismissChapterAnnouncement())
                 engine::log::Info("--play-solution: the chapter announcement is closed to play the level");
-            if (!LevelPlaying() || (UIController::uicon && UIController::uicon->pausing)) {
+            // A full-screen ad or the consent form takes the finger: the
+            // solution waits for the screen, as a player would.
+            if (!LevelPlaying() || (UIController::uicon && UIController::uicon->pausing) ||
+                DeviceHasTheScreen(world)) {
                 if (now > kStartLimit) Fail(fmt::format("no level started playing within {} s", kStartLimit));
                 return;
             }

@@ -35,6 +35,9 @@ ToolGame::ToolGame(const fs::path& contentRoot, uint64_t seed) {
                             .seed = seed,
                             .headless = true,
                             .openRenderer = false,
+                            // The tools replay levels: the consent form is answered
+                            // at once and no ad ever comes over the level.
+                            .consent = "reject-all",
                             .assertWiring = false},
                            contentErrors);
     if (!gamePtr) return;

@@ -16,6 +16,8 @@
 #include "level/map.h"
 #include "level/map_controller.h"
 #include "level/map_rules.h"
+#include "platform/ad_network/ad_network.h"
+#include "platform/consent/consent_module.h"
 #include "progress/pref_manager.h"
 #include "sdk/services/vibrator.h"
 #include "ui/ui_controller.h"
@@ -123,6 +125,12 @@ engine::Vec2 scratch::mousePos() const {
     return {(screen.x - size.x / 2) * unitsPerPixel, (size.y / 2 - screen.y) * unitsPerPixel};
 }
 
+bool scratch::DeviceHasTheScreen() const {
+    const auto* ads = world().GetSubsystem<platform::AdNetwork>();
+    const auto* consent = world().GetSubsystem<platform::ConsentModule>();
+    return (ads && ads->OnScreen()) || (consent && consent->FormShowing());
+}
+
 void scratch::Update() {
     PrefManager* pref = PrefManager::pref.Get();
     if (pref && pref->noNet) return;
@@ -133,6 +141,9 @@ void scratch::Update() {
     if (pref && pref->CurrentMode != GameMode::Normal) return;
     const auto* input = world().GetSubsystem<engine::Input>();
     if (!input) return;
+    // A full-screen ad or the consent form has the screen, as another
+    // app's window would on a phone: the finger is theirs, not the eraser's.
+    if (DeviceHasTheScreen()) return;
 
     // Move, press, release: a tap inside one frame ends its stroke at once.
     if (pressed) FollowFinger();

@@ -71,6 +71,7 @@ class scratch : public engine::Component {
     engine::Collider2D* Probe(engine::Vec2 at, float radius, uint32_t layers);
     class ProbeBatch;
     void FollowFinger();
+    bool DeviceHasTheScreen() const;
     void Press();
     void Release();
     engine::GameObject* CloneMask(engine::GameObject* parent);

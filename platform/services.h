@@ -68,6 +68,9 @@ struct ServicesOptions {
     // Whether the device has a network: the machine's in the window, a
     // connected device headless, or forced (--offline).
     ReachabilityOptions reachability;
+    // The device's language code ("ru"); the consent form and the ads are
+    // drawn in it. Empty: the process locale.
+    std::string deviceLanguage;
 };
 
 class Services final : public engine::Subsystem {

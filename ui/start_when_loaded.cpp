@@ -1,8 +1,10 @@
 #include "ui/start_when_loaded.h"
 
+#include "ads_policy/ad_ids.h"
 #include "engine/core/game_object.h"
 #include "engine/core/world.h"
 #include "engine/log/log.h"
+#include "sdk/ads/ads_utilities.h"
 #include "sdk/services/firebase_manager.h"
 
 void StartWhenLoaded::Start() { StartSequence(HandOver()); }
@@ -18,6 +20,10 @@ engine::Sequence StartWhenLoaded::HandOver() {
         const Vexlor::Scripts::FirebaseManager* firebase = Vexlor::Scripts::FirebaseManager::Instance;
         return (firebase && firebase->RemoteConfigSettled()) || world().clock().Time() >= until;
     });
+    // The splash interstitial, when one has loaded; the game scene comes up
+    // beneath it.
+    if (Vexlor::Scripts::InterstitialAds* inter = Vexlor::Scripts::AdsUtilities::Interstitial())
+        inter->ShowInterstitial(InterID::INTER_SPLASH, nullptr);
     if (loading)
         loading->StartGame();
     else

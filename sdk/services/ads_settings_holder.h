@@ -1,8 +1,9 @@
 #pragma once
 // The three ad settings remote configuration hands to the ads framework, and
-// the framework's "start loading" call. Until the ads framework exists this
-// holder stands in for it on the services object; the ads work takes the
-// names over as they are.
+// the framework's "start loading" call: the part of the ads framework
+// (sdk/ads/ads_utilities.h derives from it) that the remote-configuration
+// side knows, so the two libraries do not need each other. On its own it
+// only counts and logs the call, for the services tests.
 #include <functional>
 #include <vector>
 
@@ -19,7 +20,7 @@ class AdsSettingsHolder : public engine::Component {
     // What InitLoadAds starts; empty until the ads framework attaches.
     std::function<void()> onInitLoadAds;
 
-    void InitLoadAds();
+    virtual void InitLoadAds();
     // Runs when the loading screen completes: the connectivity watch on this
     // object starts (or stays off) as the remote switch says.
     void SetCheckNoInternet();

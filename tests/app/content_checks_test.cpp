@@ -57,7 +57,7 @@ TEST(ContentChecks, WhatPlayWouldOnlyShowLaterIsAnErrorNamingTheFileAndField) {
     struct Case {
         const char* name;
         std::function<void(const fs::path& content)> mistake;
-        std::string expected;  // one line of the report, or the start of one
+        std::string expected;    // one line of the report, or the start of one
         bool bootFails = false;  // the game is started and cannot reach its first level
     };
     const Case cases[] = {
@@ -164,6 +164,23 @@ TEST(ContentChecks, WhatPlayWouldOnlyShowLaterIsAnErrorNamingTheFileAndField) {
              });
          },
          "level_list.json: at /Level/0/Level: no template \"levels/Gone\"", true},
+        {"an ad unit whose network is a word",
+         [](const fs::path& c) {
+             Edit(c / "services/ad_units.json",
+                  [](nlohmann::json& u) { u["priority"]["interstitial"][0]["adNetwork"] = "admob"; });
+         },
+         "services/ad_units.json: at /priority/interstitial/0/adNetwork: "},
+        {"an ad network fill rate above one",
+         [](const fs::path& c) {
+             Edit(c / "services/ad_network.json",
+                  [](nlohmann::json& n) { n["formats"]["interstitial"]["fillRate"] = 1.5; });
+         },
+         "services/ad_network.json: at /formats/interstitial/fillRate: "},
+        {"a consent-form text missing a language",
+         [](const fs::path& c) {
+             Edit(c / "services/device_texts.json", [](nlohmann::json& t) { t["reject"].erase("ar"); });
+         },
+         "services/device_texts.json: at /reject: no text in \"ar\""},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

@@ -44,9 +44,10 @@ long IndexOf(const std::vector<std::string>& names, const std::string& name) {
 TEST(PlaySolution, WinsLevelOneOnAFreshFolderAndEndsAfterTheWin) {
     TempDir temp;
     const fs::path data = temp.Path() / "d";
-    ChildResult r =
-        RunChild(RUBOUT_EXE, {"--headless", "--level", "1", "--play-solution", "--data-dir", data.string()},
-                 {}, kLimit);
+    ChildResult r = RunChild(RUBOUT_EXE,
+                             {"--headless", "--level", "1", "--play-solution", "--consent", "reject-all",
+                              "--data-dir", data.string()},
+                             {}, kLimit);
     ASSERT_EQ(r.exitCode, 0) << Describe(r);
     const std::vector<std::string> events = EventNames(data / "analytics.jsonl");
     const long play = IndexOf(events, "PLAY_LEVEL_001"), win = IndexOf(events, "WIN_LEVEL_001");
@@ -60,9 +61,10 @@ TEST(PlaySolution, PutsAwayANewChaptersAnnouncementAndWinsTheLevelBehindIt) {
     // holds the level when it loads.
     TempDir temp;
     const fs::path data = temp.Path() / "d";
-    ChildResult r =
-        RunChild(RUBOUT_EXE, {"--headless", "--level", "6", "--play-solution", "--data-dir", data.string()},
-                 {}, kLimit);
+    ChildResult r = RunChild(RUBOUT_EXE,
+                             {"--headless", "--level", "6", "--play-solution", "--consent", "reject-all",
+                              "--data-dir", data.string()},
+                             {}, kLimit);
     ASSERT_EQ(r.exitCode, 0) << Describe(r);
     EXPECT_NE(r.err.find("the chapter announcement is closed"), std::string::npos) << Describe(r);
     EXPECT_GE(IndexOf(EventNames(data / "analytics.jsonl"), "WIN_LEVEL_006"), 0)
@@ -76,8 +78,9 @@ TEST(PlaySolution, TappingNextOnTheWinPopupMovesToLevelTwo) {
     // Well after the win popup shows (boot, one stroke, the win sequence).
     WriteFile(script, R"([{"at": 25, "tap": "Canvas/Win/Footer/Next"}, {"at": 26, "quit": true}])");
     ChildResult r = RunChild(RUBOUT_EXE,
-                             {"--headless", "--level", "1", "--play-solution", "--script", script.string(),
-                              "--data-dir", data.string()},
+                             // Answered at once, so the consent form does not cover the win popup.
+                             {"--headless", "--level", "1", "--play-solution", "--consent", "accept-all",
+                              "--script", script.string(), "--data-dir", data.string()},
                              {}, kLimit);
     ASSERT_EQ(r.exitCode, 0) << Describe(r);
     auto store = engine::KeyValueStore::Open(data);

@@ -30,12 +30,33 @@
 #include "level/map_controller.h"
 #include "level/recorded_stroke.h"
 #include "level/scratch.h"
+#include "platform/ad_network/ad_network.h"
+#include "sdk/ads/ads_utilities.h"
+#include "sdk/ads/interstitial_ad.h"
+#include "sdk/ads/interstitial_ad_manager.h"
+#include "sdk/ads/rewarded_ad.h"
+#include "sdk/ads/rewarded_ad_manager.h"
 #include "sdk/services/firebase_manager.h"
 #include "tests/support/allocation_counter.h"
 #include "tests/support/temp_dir.h"
 
 namespace rubout::app {
 namespace {
+
+bool AdsIdle(engine::World& w) {
+    using namespace Vexlor::Scripts;
+    auto* network = w.GetSubsystem<platform::AdNetwork>();
+    if (!network || network->OnScreen() || InterstitialAd::IsShowing || RewardedAd::IsShowing) return false;
+    if (auto* inter = AdsUtilities::InterstitialManager())
+        for (const auto& ref : inter->listInterAd)
+            if (auto* unit = dynamic_cast<const InterstitialAdAdmob*>(ref.Get()); !unit || !unit->LoadedAd())
+                return false;
+    if (auto* rewarded = AdsUtilities::RewardedManager())
+        for (const auto& ref : rewarded->listRewardedAd)
+            if (auto* unit = dynamic_cast<const RewardedAdAdmob*>(ref.Get()); !unit || !unit->LoadedAd())
+                return false;
+    return true;
+}
 
 constexpr double kFrameSeconds = 1.0 / 60;
 
@@ -65,17 +86,25 @@ bool InCountdown() {
 // up. One at a time: the game's central parts are process-wide.
 class PlayedGame {
   public:
-    explicit PlayedGame(bool openRenderer) {
+    // `withAds`: consent is given and the ads load as in a player's game;
+    // otherwise the form is answered "Do not consent" so it takes no stroke.
+    explicit PlayedGame(bool openRenderer, bool withAds = false) {
         engine::log::SetStderrEnabled(false);
         game = Game::Create({.dataDir = data.Path(),
                              .contentRoot = engine::ContentRoot(),
                              .headless = true,
-                             .openRenderer = openRenderer},
+                             .openRenderer = openRenderer,
+                             // The splash interstitial goes by itself.
+                             .adsAutoClose = 1,
+                             .consent = withAds ? "accept-all" : "reject-all"},
                             errors);
         if (!game) return;
         engine::World& w = game->world();
         started = RunFramesUntil(w, 90, [&] { return w.ActiveScene() == kGameScene && LevelPlaying(); }) &&
-                  RunFramesUntil(w, 15, [] { return Vexlor::Scripts::FirebaseManager::InitComplete; });
+                  RunFramesUntil(w, 15, [] { return Vexlor::Scripts::FirebaseManager::InitComplete; }) &&
+                  // Every unit holds its ad and none is on screen: what is left
+                  // is the steady game with the ads framework idle under it.
+                  (!withAds || RunFramesUntil(w, 60 * 120, [&w] { return AdsIdle(w); }));
     }
     ~PlayedGame() {
         game.reset();
@@ -173,6 +202,17 @@ TEST_P(SteadyFrame, EveryMapIdlesWithoutAllocating) {
         EXPECT_EQ(AllocationsOf([&] { played->Frames(120); }), 0);
         EXPECT_TRUE(LevelPlaying());
     }
+}
+
+TEST_P(SteadyFrame, WithTheAdsLoadedAndIdleTheLevelFrameAllocatesNothing) {
+    played.reset();
+    played = std::make_unique<PlayedGame>(GetParam(), true);
+    ASSERT_TRUE(played->Started()) << "the game did not reach its first level with every ad loaded";
+    if (GetParam() && !played->get().renderer()) GTEST_SKIP() << "no offscreen renderer here";
+    played->Frames(120);
+    // The ad screen and the consent form look for their work every frame.
+    EXPECT_EQ(AllocationsOf([&] { played->Frames(240); }), 0);
+    EXPECT_TRUE(LevelPlaying());
 }
 
 TEST_P(SteadyFrame, DrawnMapsAllocateNothingUnderASecondStroke) {

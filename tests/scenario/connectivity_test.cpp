@@ -11,7 +11,7 @@
 namespace rubout::scenario {
 namespace {
 
-constexpr const char* kSettingsButton = "Persistent/Services/No Internet/Popup/Panel/Settings";
+constexpr const char* kSettingsButton = "Ads/No Internet/Popup/Panel/Settings";
 // The popup panel's paper, where no text or picture lies on it.
 constexpr engine::Rgba8 kPaper{255, 245, 227, 255};
 

@@ -37,7 +37,9 @@ class Rating : public ::testing::Test {
   protected:
     void SetUp() override {
         std::vector<engine::ContentError> errors;
-        game = app::Game::Create({.dataDir = data.Path(), .contentRoot = engine::ContentRoot()}, errors);
+        // Outside the EEA no consent form stands over the popup.
+        game = app::Game::Create(
+            {.dataDir = data.Path(), .contentRoot = engine::ContentRoot(), .consentRegion = "other"}, errors);
         ASSERT_TRUE(game);
         ASSERT_TRUE(RunUntil([] { return UIController::uicon && UIController::uicon->playing; }, 10));
         ASSERT_TRUE(RateManager::rate);

@@ -166,6 +166,16 @@ GameRun RunGame(const fs::path& data, const std::vector<std::string>& args, cons
                 const std::map<std::string, std::string>& env) {
     std::vector<std::string> all{"--headless", "--data-dir", data.string()};
     all.insert(all.end(), args.begin(), args.end());
+    // A fresh device in the EEA is asked for consent first, and the form
+    // covers the game. Runs about something else play where no form is
+    // needed; the ads tests say which region and answer they want.
+    const bool consentGiven = std::any_of(args.begin(), args.end(), [](const std::string& a) {
+        return a == "--consent" || a == "--consent-region";
+    });
+    if (!consentGiven) {
+        all.push_back("--consent-region");
+        all.push_back("other");
+    }
     if (script) {
         const fs::path file = data.parent_path() / (data.filename().string() + "-script.json");
         fs::create_directories(file.parent_path());

@@ -71,10 +71,11 @@ TEST(Startup, AServerThatNeverAnswersHoldsUpNeitherTheFramesNorTheFirstLevel) {
     EXPECT_EQ(silent.Requests().size(), 1u);
 }
 
-TEST(Startup, WithTheServicesUnavailableTheShippedFreeHintsStillWork) {
-    // The in-app default makes hints free (the button shows from level 4); the
-    // remote store never received it, so the hint button used to ask for an
-    // ad and do nothing.
+TEST(Startup, WithTheServicesUnavailableTheShippedDefaultStillSellsHints) {
+    // The in-app default sells hints for rewarded ads (the button shows from
+    // level 4). The remote store never received it, so reads must still
+    // find it: a player without free hints gets no free one, and the button
+    // goes to the rewarded ads rather than to nowhere.
     TempDir temp;
     Script script;
     script.Tap(kPlaying, "Canvas/HUD/Bottom/HintSlot/Hint");
@@ -83,7 +84,7 @@ TEST(Startup, WithTheServicesUnavailableTheShippedFreeHintsStillWork) {
     ASSERT_TRUE(run.Ok()) << run.Describe();
     std::ifstream log(run.data / "log.txt");
     const std::string text((std::istreambuf_iterator<char>(log)), std::istreambuf_iterator<char>());
-    EXPECT_NE(text.find("TIPS_LEVEL_004"), std::string::npos) << "the hint was not given";
+    EXPECT_EQ(text.find("TIPS_LEVEL_004"), std::string::npos) << "a sold hint was given away";
     EXPECT_EQ(text.find("no rewarded ads in this build"), std::string::npos);
 }
 

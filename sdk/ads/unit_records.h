@@ -1,0 +1,34 @@
+#pragma once
+// The first steps every format manager takes with its records before it
+// makes units of them: the remote override, the test units, and dropping
+// what no network of ours serves.
+#include <string>
+#include <vector>
+
+#include "sdk/ads/ad_request_info.h"
+
+namespace Vexlor::Scripts {
+
+// Applies the remote value stored under the record's name once a fetch has
+// succeeded. A value that is there but malformed keeps the record as
+// configured and logs one error naming the key.
+void ApplyRemoteUnitValue(AdRequestInfo& record, RecordKind kind);
+
+// Walks the list from the last record to the first: the remote value, the
+// test unit when the framework runs in test mode, and records not served by
+// Admob removed. `make` gets every record that stays, in that order.
+template <class Record, class Make>
+void PrepareRecords(std::vector<Record>& list, RecordKind kind, void (AdRequestInfo::*testFactory)(),
+                    bool testMode, Make&& make) {
+    for (size_t i = list.size(); i-- > 0;) {
+        ApplyRemoteUnitValue(list[i], kind);
+        if (testMode) (list[i].*testFactory)();
+        if (list[i].adNetwork != AdNetwork::Admob) {
+            list.erase(list.begin() + static_cast<std::ptrdiff_t>(i));
+            continue;
+        }
+        make(list[i]);
+    }
+}
+
+}  // namespace Vexlor::Scripts

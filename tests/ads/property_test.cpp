@@ -1,0 +1,132 @@
+// Seeded random runs of the framework against every behaviour the network
+// can have: the callbacks' promises and the showing flags hold whatever
+// happens.
+#include <random>
+
+#include "tests/ads/ads_fixture.h"
+
+namespace ads_test {
+namespace {
+
+#ifdef NDEBUG
+constexpr int kRuns = 10000;
+#else
+// The sanitized build is an order of magnitude slower; it checks fewer.
+constexpr int kRuns = 600;
+#endif
+
+class Property : public AdsFixture {
+  protected:
+    // Frames, noting whether one ad ever replaced another without the
+    // screen being free in between.
+    void RunWatchingTheScreen(double seconds) {
+        const int frames = static_cast<int>(seconds * 60 + 0.5);
+        for (int i = 0; i < frames; ++i) {
+            world->Frame();
+            const platform::FullScreenAd* now = network->OnScreen();
+            const platform::AdHandle handle = now ? now->handle : 0;
+            if (handle && lastOnScreen && handle != lastOnScreen) overlapped = true;
+            lastOnScreen = handle;
+        }
+    }
+    platform::AdHandle lastOnScreen = 0;
+    bool overlapped = false;
+};
+
+TEST_F(Property, CallbacksAnswerAsPromisedAndShowingFlagsSettle) {
+    for (int seed = 1; seed <= kRuns; ++seed) {
+        std::mt19937 rng(static_cast<uint32_t>(seed));
+        auto chance = [&](double p) { return std::uniform_real_distribution<double>(0, 1)(rng) < p; };
+        platform::AdNetworkConfig config;
+        config.initLatency = 0.1;
+        config.eventLatency = std::uniform_real_distribution<double>(0, 0.3)(rng);
+        for (auto& f : config.formats) {
+            f.fillRate = std::uniform_real_distribution<double>(0, 1)(rng);
+            f.latencyMin = std::uniform_real_distribution<double>(0, 5)(rng);
+            f.latencyMax = f.latencyMin + std::uniform_real_distribution<double>(0, 5)(rng);
+            f.loadErrors = {
+                {0, "Internal error."}, {1, "Invalid request."}, {2, "Network error."}, {3, "No fill."}};
+            f.showFailureRate = std::uniform_real_distribution<double>(0, 0.5)(rng);
+            f.skipDelay = std::uniform_real_distribution<double>(0, 3)(rng);
+            f.rewardDelay = std::uniform_real_distribution<double>(0, 6)(rng);
+        }
+        LoadAdGroup priority, normal;
+        priority.listInterOrder = {Unit("INTER_SPLASH_112", "s1", "s2", chance(0.5))};
+        normal.listInterOrder = {Unit("INTER_NEXT_112", "n1", "n2", chance(0.5))};
+        normal.listRewardedOrder = {Unit("REWARD_HINT_112", "r1", "", chance(0.5))};
+        // A fresh device for every run, on the one store the fixture opened.
+        world.reset();
+        ResetStatics();
+        store->DeleteAll();
+        capture = std::make_unique<engine::log::Capture>();
+        lastOnScreen = 0;
+        Build(priority, normal, config);
+        bool online = true;
+        bool background = false;
+        ads->desTimeWaitInters = std::uniform_int_distribution<int>(0, 10)(rng);
+        ads->InitLoadAds();
+        EndLoading();
+
+        struct Request {
+            int calls = 0;
+            bool replaced = false;
+        };
+        std::vector<std::shared_ptr<Request>> inter, rewarded;
+        for (int step = 0; step < 30; ++step) {
+            const int action = std::uniform_int_distribution<int>(0, 7)(rng);
+            if (action == 0 || action == 1) {
+                for (auto& r : inter)
+                    if (r->calls == 0) r->replaced = true;  // a new request drops the pending one
+                auto r = std::make_shared<Request>();
+                inter.push_back(r);
+                AdsUtilities::Interstitial()->ShowInterstitial(action ? "INTER_NEXT_112" : "INTER_SPLASH_112",
+                                                               [r](bool) { ++r->calls; });
+            } else if (action == 2) {
+                auto r = std::make_shared<Request>();
+                rewarded.push_back(r);
+                AdsUtilities::Rewarded()->ShowRewarded("REWARD_HINT_112", [r](bool) { ++r->calls; });
+            } else if (action == 3) {
+                if (network->Close()) lastOnScreen = 0;
+            } else if (action == 4) {
+                online = !online;
+                services->reachability().Force(online);
+            } else if (action == 6) {
+                background = !background;
+                world->SetPaused(background);
+            } else if (action == 5 && network->OnScreen()) {
+                network->Click();
+            }
+            RunWatchingTheScreen(std::uniform_real_distribution<double>(0, 4)(rng));
+        }
+        if (background) world->SetPaused(false);
+        // Whatever is still up closes; then everything settles.
+        for (int i = 0; i < 10 && network->OnScreen(); ++i) {
+            RunWatchingTheScreen(4);
+            if (network->Close()) lastOnScreen = 0;
+        }
+        online = true;
+        services->reachability().Force(true);
+        RunWatchingTheScreen(15);
+        ASSERT_FALSE(overlapped) << "an ad was put on screen over another";
+        SCOPED_TRACE(seed);
+        for (auto& r : inter) {
+            ASSERT_LE(r->calls, 1);
+            if (!r->replaced) {
+                ASSERT_EQ(r->calls, 1) << "an interstitial request went unanswered";
+            }
+        }
+        for (auto& r : rewarded) ASSERT_LE(r->calls, 1);
+        ASSERT_FALSE(InterstitialAd::IsShowing);
+        ASSERT_FALSE(RewardedAd::IsShowing);
+        ASSERT_FALSE(world->Paused());
+        ASSERT_FALSE(panel->ActiveSelf()) << "the loading panel is left on screen";
+        for (const auto& ref : AdsUtilities::InterstitialManager()->listInterAd) {
+            const InterstitialAd* unit = ref.Get();
+            ASSERT_TRUE(unit);
+            ASSERT_LE(unit->retryAttempt, 64);
+        }
+    }
+}
+
+}  // namespace
+}  // namespace ads_test
