@@ -131,6 +131,7 @@ TEST_F(LocalisationTest, BadRowsAreNamedByTheirPointer) {
     PrefManager* pref = Start();
     for (const char* error :
          {"text/lang_ui.json: at /ListMap/0: the row has no \"Level\" key; it is left out",
+          // NOLINTNEXTLINE(bugprone-suspicious-missing-comma): one message over two lines
           "text/lang_ui.json: at /ListMap/1/Level: expected the key as a string, got the "
           "number 5; the row is left out",
           "text/lang_ui.json: at /ListMap/2/English: expected a string, got the number 7",
