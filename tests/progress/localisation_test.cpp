@@ -12,21 +12,6 @@ namespace {
 
 using engine::log::Level;
 
-// One row in every language, each text naming its column.
-std::string Row(const std::string& key, const std::string& text) {
-    std::string row = "{\"Level\": \"" + key + "\"";
-    for (const char* language : {"English", "Chinese", "Russian", "Portuguese", "Arabic", "Greek", "Spanish",
-                                 "Korean", "Japanese", "French", "Vietnamese"})
-        row += std::string(", \"") + language + "\": \"" + text + " " + language + "\"";
-    return row + "}";
-}
-
-std::string Table(const std::vector<std::string>& rows) {
-    std::string out = "{\"ListMap\": [";
-    for (size_t i = 0; i < rows.size(); ++i) out += (i ? ",\n" : "\n") + rows[i];
-    return out + "\n]}";
-}
-
 class LocalisationTest : public ProgressTest {
   protected:
     LocalisationTest() {
