@@ -26,6 +26,7 @@
 #include "engine/ui/ui_input.h"
 #include "platform/ad_network/ad_network.h"
 #include "platform/consent/consent_module.h"
+#include "engine/window/event_pump.h"
 #include "platform/dependency_check.h"
 #include "platform/services.h"
 #include "progress/progress_hub.h"
@@ -90,8 +91,9 @@ std::unique_ptr<Game> Game::Create(const GameSettings& settings, std::vector<eng
         world.AddSubsystem<engine::Renderer>(engine::RenderOptions{.headless = settings.headless,
                                                                    .width = settings.width,
                                                                    .height = settings.height,
-                                                                   .contentRoot = settings.contentRoot,
-                                                                   .screenshotFolder = settings.dataDir});
+                                                                   .contentRoot = settings.contentRoot});
+    // The OS's events, read by the window loop before each frame.
+    world.AddSubsystem<engine::EventPump>(engine::EventPumpOptions{.screenshotFolder = settings.dataDir});
     // The device and the outside services, then the progress layer that
     // reads them: both are there before the loading scene is built.
     platform::ServicesOptions services{.dataDir = settings.dataDir, .contentRoot = settings.contentRoot};

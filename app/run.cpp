@@ -27,6 +27,7 @@
 #include "engine/log/log.h"
 #include "engine/render/renderer.h"
 #include "engine/ui/selectable.h"
+#include "engine/window/event_pump.h"
 #include "level/level_list.h"
 #include "platform/services.h"
 
@@ -199,8 +200,8 @@ int RunParsed(const Options& options, StopSignals& stop) {
                                          .kind = options.recordKind,
                                          .program = std::filesystem::read_symlink("/proc/self/exe", ec)})
                                    : nullptr;
-    if (engine::Renderer* renderer = game->renderer())
-        renderer->onKey = [&grid, recorder](char key) {
+    if (auto* events = game->world().GetSubsystem<engine::EventPump>())
+        events->onKey = [&grid, recorder](char key) {
             if (key == 'g')
                 grid.Toggle();
             else if (recorder)

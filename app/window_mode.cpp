@@ -9,8 +9,10 @@
 #include "app/options.h"
 #include "app/stop_signals.h"
 #include "engine/core/world.h"
+#include "engine/log/check.h"
 #include "engine/log/log.h"
 #include "engine/render/renderer.h"
+#include "engine/window/event_pump.h"
 #include "progress/progress_hub.h"
 
 namespace rubout::app {
@@ -37,7 +39,10 @@ int RunInWindow(Game& game, const Options& options, StopSignals& stop) {
         return kExitFailure;
     }
     engine::World& world = game.world();
-    renderer->onBackground = [&world](bool background) { world.SetPaused(background); };
+    auto* events = world.GetSubsystem<engine::EventPump>();
+    RUBOUT_ASSERT(events, "the game adds the event pump with the renderer");
+    if (!events) return kExitFailure;
+    events->onBackground = [&world](bool background) { world.SetPaused(background); };
 
     // 60 a second until the store asks for its own rate on the first frame.
     FramePacer pacer;
@@ -45,7 +50,7 @@ int RunInWindow(Game& game, const Options& options, StopSignals& stop) {
     using Clock = FramePacer::Clock;
     Clock::time_point last = Clock::now();
     while (!stop.Requested()) {
-        if (renderer->PollEvents(world)) break;
+        if (events->Poll(world)) break;
         const Clock::time_point start = Clock::now();
         world.Frame(std::chrono::duration<double>(start - last).count());
         last = start;

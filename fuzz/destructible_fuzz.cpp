@@ -27,17 +27,21 @@ int CountGroups(const AlphaBitmap& bitmap, uint8_t threshold) {
     int groups = 0;
     for (int y = 0; y < bitmap.Height(); ++y)
         for (int x = 0; x < bitmap.Width(); ++x) {
-            if (bitmap.At(x, y) < threshold || seen[static_cast<size_t>(y * bitmap.Width() + x)]) continue;
+            if (bitmap.At(x, y) < threshold ||
+                seen[static_cast<size_t>(y) * static_cast<size_t>(bitmap.Width()) + static_cast<size_t>(x)])
+                continue;
             ++groups;
             stack.assign(1, {x, y});
-            seen[static_cast<size_t>(y * bitmap.Width() + x)] = true;
+            seen[static_cast<size_t>(y) * static_cast<size_t>(bitmap.Width()) + static_cast<size_t>(x)] =
+                true;
             while (!stack.empty()) {
                 auto [cx, cy] = stack.back();
                 stack.pop_back();
                 const int nx[4] = {cx + 1, cx - 1, cx, cx}, ny[4] = {cy, cy, cy + 1, cy - 1};
                 for (int k = 0; k < 4; ++k) {
                     if (bitmap.At(nx[k], ny[k]) < threshold) continue;
-                    size_t i = static_cast<size_t>(ny[k] * bitmap.Width() + nx[k]);
+                    size_t i = static_cast<size_t>(ny[k]) * static_cast<size_t>(bitmap.Width()) +
+                               static_cast<size_t>(nx[k]);
                     if (seen[i]) continue;
                     seen[i] = true;
                     stack.push_back({nx[k], ny[k]});
@@ -94,7 +98,7 @@ std::string CheckDestructibleGeometry(const uint8_t* data, size_t size) {
     cut.x1 = cut.x0 + 1 + data[6] % width;
     cut.y1 = cut.y0 + 1 + data[7] % height;
     AlphaBitmap bitmap(width, height);
-    for (size_t i = 8; i < size && i - 8 < static_cast<size_t>(width * height); ++i)
+    for (size_t i = 8; i < size && i - 8 < static_cast<size_t>(width) * static_cast<size_t>(height); ++i)
         bitmap.Set(static_cast<int>((i - 8) % static_cast<size_t>(width)), static_cast<int>((i - 8) / static_cast<size_t>(width)), data[i]);
 
     engine::ShapeSettings settings{threshold, tolerance};

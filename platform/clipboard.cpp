@@ -1,13 +1,12 @@
 #include "platform/clipboard.h"
 
-#include <SDL.h>
-
 #include "engine/log/log.h"
+#include "engine/window/system_clipboard.h"
 
 namespace platform {
 
 bool Clipboard::SystemAvailable() const {
-    usedSystem = SDL_WasInit(SDL_INIT_VIDEO) != 0;
+    usedSystem = engine::SystemClipboardAvailable();
     if (!usedSystem && !toldFallback) {
         toldFallback = true;
         engine::log::Info("clipboard: SDL video is not initialised; the clipboard is kept in memory");
@@ -17,20 +16,16 @@ bool Clipboard::SystemAvailable() const {
 
 void Clipboard::SetText(const std::string& text) {
     if (SystemAvailable()) {
-        if (SDL_SetClipboardText(text.c_str()) == 0) return;
-        engine::log::Warning("clipboard: SDL refused the text ({}); it is kept in memory", SDL_GetError());
+        std::string error;
+        if (engine::SetSystemClipboard(text, error)) return;
+        engine::log::Warning("clipboard: SDL refused the text ({}); it is kept in memory", error);
         usedSystem = false;
     }
     memory = text;
 }
 
 std::string Clipboard::GetText() const {
-    if (SystemAvailable()) {
-        char* text = SDL_GetClipboardText();
-        std::string out = text ? text : "";
-        SDL_free(text);
-        return out;
-    }
+    if (SystemAvailable()) return engine::SystemClipboardText();
     return memory;
 }
 

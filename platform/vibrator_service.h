@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <vector>
 
-struct _SDL_GameController;
+#include "engine/window/gamepad_rumble.h"
 
 namespace engine {
 class World;
@@ -22,7 +22,6 @@ struct VibrationPulse {
 class VibratorService {
   public:
     explicit VibratorService(engine::World& world);
-    ~VibratorService();
     VibratorService(const VibratorService&) = delete;
     VibratorService& operator=(const VibratorService&) = delete;
 
@@ -33,10 +32,8 @@ class VibratorService {
     void ClearPulses() { pulses.clear(); }
 
   private:
-    _SDL_GameController* Controller();
-
     engine::World& world;
-    _SDL_GameController* controller = nullptr;
+    engine::GamepadRumble rumble;
     std::vector<VibrationPulse> pulses;
 };
 

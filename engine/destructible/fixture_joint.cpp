@@ -1,7 +1,5 @@
 #include "engine/destructible/fixture_joint.h"
 
-#include <box2d/box2d.h>
-
 #include <algorithm>
 
 #include "engine/core/game_object.h"
@@ -71,17 +69,7 @@ void FixtureJoint::Follow() {
 b2Joint* FixtureJoint::CreateJoint(b2World& world, const Bodies& bodies) {
     const Fixture* f = ConnectedFixture();
     if (!f) return nullptr;
-    const Vec2 pin = f->PinPosition();
-    const Vec2 onConnected = BodyPoint(bodies.connectedRigidbody, pin);
-    const Vec2 onOwn = BodyPoint(bodies.ownRigidbody, pin);
-    b2RevoluteJointDef def;
-    def.bodyA = bodies.connected;
-    def.bodyB = bodies.own;
-    def.localAnchorA.Set(onConnected.x, onConnected.y);
-    def.localAnchorB.Set(onOwn.x, onOwn.y);
-    def.referenceAngle = (BodyAngle(bodies.ownRigidbody) - BodyAngle(bodies.connectedRigidbody)) * kDegToRad;
-    def.collideConnected = enableCollision;
-    return world.CreateJoint(&def);
+    return CreatePinJoint(world, bodies, f->PinPosition());
 }
 
 }  // namespace engine

@@ -22,6 +22,29 @@ bool CanHear(const Collider2D* collider) {
     return collider && collider->IsActiveAndEnabled() && !Doomed(collider->gameObject());
 }
 
+// The two colliders a contact is between, the lower id first as pairs are
+// keyed, and whether either is a trigger.
+struct ContactSides {
+    Collider2D* low = nullptr;
+    Collider2D* high = nullptr;
+    bool fixtureAIsLow = true;
+    bool trigger = false;
+};
+
+// False for a fixture that is no collider's, or two pieces of one collider.
+bool SidesOf(const b2Contact& contact, ContactSides& out) {
+    const b2Fixture* fa = contact.GetFixtureA();
+    const b2Fixture* fb = contact.GetFixtureB();
+    Collider2D* ca = ColliderOf(fa);
+    Collider2D* cb = ColliderOf(fb);
+    if (!ca || !cb || ca == cb) return false;
+    out.fixtureAIsLow = ca->Id() < cb->Id();
+    out.low = out.fixtureAIsLow ? ca : cb;
+    out.high = out.fixtureAIsLow ? cb : ca;
+    out.trigger = fa->IsSensor() || fb->IsSensor();
+    return true;
+}
+
 void AddReceivers(const GameObject& object, std::vector<Ref<Component>>& out) {
     for (size_t i = 0; i < object.ComponentCount(); ++i)
         if (Component* c = object.ComponentAt(i); c && !c->DestroyPending()) out.emplace_back(c);
@@ -105,21 +128,20 @@ void ContactTracker::Queue(uint64_t key, Pair& pair) {
 }
 
 void ContactTracker::BeginContact(b2Contact* contact) {
-    b2Fixture* fa = contact->GetFixtureA();
-    b2Fixture* fb = contact->GetFixtureB();
-    Collider2D* ca = ColliderOf(fa);
-    Collider2D* cb = ColliderOf(fb);
-    if (!ca || !cb || ca == cb) return;
-    bool trigger = fa->IsSensor() || fb->IsSensor();
-    bool aFirst = ca->Id() < cb->Id();
-    uint64_t key = aFirst ? Key(ca->Id(), cb->Id(), trigger) : Key(cb->Id(), ca->Id(), trigger);
+    ContactSides sides;
+    if (!SidesOf(*contact, sides)) return;
+    const bool trigger = sides.trigger;
+    const bool aFirst = sides.fixtureAIsLow;
+    uint64_t key = Key(sides.low->Id(), sides.high->Id(), trigger);
     auto [pair, inserted] = FindOrAdd(key);
     if (inserted) {
-        pair.first = aFirst ? ca : cb;
-        pair.second = aFirst ? cb : ca;
+        pair.first = sides.low;
+        pair.second = sides.high;
         pair.trigger = trigger;
     }
     if (++pair.touching == 1 && !pair.told && !trigger) {
+        const b2Fixture* fa = contact->GetFixtureA();
+        const b2Fixture* fb = contact->GetFixtureB();
         // Called before the solver runs, so these are the velocities of the impact.
         b2WorldManifold manifold;
         contact->GetWorldManifold(&manifold);
@@ -139,13 +161,9 @@ void ContactTracker::BeginContact(b2Contact* contact) {
 }
 
 void ContactTracker::EndContact(b2Contact* contact) {
-    b2Fixture* fa = contact->GetFixtureA();
-    b2Fixture* fb = contact->GetFixtureB();
-    Collider2D* ca = ColliderOf(fa);
-    Collider2D* cb = ColliderOf(fb);
-    if (!ca || !cb || ca == cb) return;
-    bool trigger = fa->IsSensor() || fb->IsSensor();
-    uint64_t key = ca->Id() < cb->Id() ? Key(ca->Id(), cb->Id(), trigger) : Key(cb->Id(), ca->Id(), trigger);
+    ContactSides sides;
+    if (!SidesOf(*contact, sides)) return;
+    uint64_t key = Key(sides.low->Id(), sides.high->Id(), sides.trigger);
     auto it = pairs.find(key);
     if (it == pairs.end()) return;
     Pair& pair = it->second;

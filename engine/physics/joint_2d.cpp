@@ -96,4 +96,15 @@ Vec2 Joint2D::BodyPoint(const Rigidbody2D* body, Vec2 world) {
 
 float Joint2D::BodyAngle(const Rigidbody2D* body) { return body ? body->transform().Rotation() : 0; }
 
+b2Joint* Joint2D::CreatePinJoint(b2World& world, const Bodies& bodies, Vec2 pin) const {
+    b2RevoluteJointDef def;
+    def.bodyA = bodies.connected;
+    def.bodyB = bodies.own;
+    def.localAnchorA = ToB2(BodyPoint(bodies.connectedRigidbody, pin));
+    def.localAnchorB = ToB2(BodyPoint(bodies.ownRigidbody, pin));
+    def.referenceAngle = (BodyAngle(bodies.ownRigidbody) - BodyAngle(bodies.connectedRigidbody)) * kDegToRad;
+    def.collideConnected = enableCollision;
+    return world.CreateJoint(&def);
+}
+
 }  // namespace engine

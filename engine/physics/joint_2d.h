@@ -58,6 +58,10 @@ class Joint2D : public Component {
     static Vec2 BodyPoint(const Rigidbody2D* body, Vec2 world);
     // The body's angle in degrees by the same rule (0 for the world).
     static float BodyAngle(const Rigidbody2D* body);
+    // A free hinge through both bodies at a world point, keeping the angle
+    // they have to each other now: what a pin through two boards does. For
+    // joints outside this library, which have no Box2D of their own.
+    b2Joint* CreatePinJoint(b2World& world, const Bodies& bodies, Vec2 pin) const;
 
     b2Joint* joint = nullptr;
 

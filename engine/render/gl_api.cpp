@@ -5,12 +5,14 @@
 namespace engine {
 
 bool GlApi::Load(std::string& error) {
-#define RUBOUT_GL_LOAD(name, glName, type) name = reinterpret_cast<type>(SDL_GL_GetProcAddress(#glName));
+// The arguments are a member name and a pointer type, which cannot be parenthesised.
+#define RUBOUT_GL_LOAD(name, glName, type) \
+    name = reinterpret_cast<type>(SDL_GL_GetProcAddress(#glName));  // NOLINT(bugprone-macro-parentheses)
     RUBOUT_GL_REQUIRED(RUBOUT_GL_LOAD)
     RUBOUT_GL_OPTIONAL(RUBOUT_GL_LOAD)
 #undef RUBOUT_GL_LOAD
 #define RUBOUT_GL_CHECK(name, glName, type)          \
-    if (!name) {                                     \
+    if (!(name)) {                                   \
         error = "the OpenGL driver has no " #glName; \
         return false;                                \
     }

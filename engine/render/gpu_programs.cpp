@@ -1,7 +1,9 @@
 #include "engine/render/gpu_programs.h"
 
+#include <cstddef>
 #include <vector>
 
+#include "engine/render/frame_builder.h"
 #include "engine/render/gl_api.h"
 
 namespace engine {
@@ -118,6 +120,15 @@ void GpuPrograms::Destroy(const GlApi& gl) {
             gl.DeleteProgram(p->id);
             *p = {};
         }
+}
+
+void SetVertexLayout(const GlApi& gl) {
+    gl.VertexAttribPointer(kAttribPosition, 2, GL_FLOAT, GL_FALSE, sizeof(Vertex),
+                           reinterpret_cast<const void*>(offsetof(Vertex, x)));
+    gl.VertexAttribPointer(kAttribUv, 2, GL_FLOAT, GL_FALSE, sizeof(Vertex),
+                           reinterpret_cast<const void*>(offsetof(Vertex, u)));
+    gl.VertexAttribPointer(kAttribColor, 4, GL_UNSIGNED_BYTE, GL_TRUE, sizeof(Vertex),
+                           reinterpret_cast<const void*>(offsetof(Vertex, r)));
 }
 
 }  // namespace engine

@@ -12,6 +12,11 @@ struct GlApi;
 // Vertex attribute slots, shared by both programs and the vertex layout.
 enum : uint32_t { kAttribPosition = 0, kAttribUv = 1, kAttribColor = 2 };
 
+// Points the three slots at the fields of a Vertex in the bound array
+// buffer. A vertex array object keeps this once set; without one (GL 2.1)
+// it is global state, set again before each upload.
+void SetVertexLayout(const GlApi& gl);
+
 struct GpuProgram {
     uint32_t id = 0;
     int view = -1;  // vec4: scale.xy, offset.zw from world to clip space

@@ -23,8 +23,6 @@ struct RenderOptions {
     bool vsync = true;
     // Where sprites and render.json are read from; empty: the content root.
     std::filesystem::path contentRoot;
-    // Where F12 in the window saves screenshot-<time>.png; empty: the working folder.
-    std::filesystem::path screenshotFolder;
     // Ask for a GL 2.1 context straight away instead of trying 3.3 core first.
     bool legacyGl = false;
     // Keep the stencil from frame to frame and draw only the masks that

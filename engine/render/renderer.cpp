@@ -172,12 +172,7 @@ bool Renderer::OpenContext() {
     gl.EnableVertexAttribArray(kAttribPosition);
     gl.EnableVertexAttribArray(kAttribUv);
     gl.EnableVertexAttribArray(kAttribColor);
-    gl.VertexAttribPointer(kAttribPosition, 2, GL_FLOAT, GL_FALSE, sizeof(Vertex),
-                           reinterpret_cast<const void*>(offsetof(Vertex, x)));
-    gl.VertexAttribPointer(kAttribUv, 2, GL_FLOAT, GL_FALSE, sizeof(Vertex),
-                           reinterpret_cast<const void*>(offsetof(Vertex, u)));
-    gl.VertexAttribPointer(kAttribColor, 4, GL_UNSIGNED_BYTE, GL_TRUE, sizeof(Vertex),
-                           reinterpret_cast<const void*>(offsetof(Vertex, r)));
+    SetVertexLayout(gl);
     gl.ActiveTexture(GL_TEXTURE0);
     gl.Enable(GL_BLEND);
     gl.BlendFunc(GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
@@ -465,12 +460,7 @@ void Renderer::SubmitBatches(const PixelRect& region, Vec2 size) {
     gl.BindBuffer(GL_ELEMENT_ARRAY_BUFFER, gpu->ibo);
     if (!gpu->vao) {
         // Without a vertex array object the layout is global state; set it again.
-        gl.VertexAttribPointer(kAttribPosition, 2, GL_FLOAT, GL_FALSE, sizeof(Vertex),
-                               reinterpret_cast<const void*>(offsetof(Vertex, x)));
-        gl.VertexAttribPointer(kAttribUv, 2, GL_FLOAT, GL_FALSE, sizeof(Vertex),
-                               reinterpret_cast<const void*>(offsetof(Vertex, u)));
-        gl.VertexAttribPointer(kAttribColor, 4, GL_UNSIGNED_BYTE, GL_TRUE, sizeof(Vertex),
-                               reinterpret_cast<const void*>(offsetof(Vertex, r)));
+        SetVertexLayout(gl);
     }
     // Fresh storage each frame (same size), so the driver need not wait for
     // the previous frame's draws before we write.

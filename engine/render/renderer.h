@@ -17,7 +17,6 @@
 // same batches.
 #include <cstdint>
 #include <filesystem>
-#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -29,7 +28,6 @@
 #include "engine/render/render_options.h"
 #include "engine/render/sorting_layers.h"
 #include "engine/render/sprite_cache.h"
-#include "engine/render/text_input_event.h"
 #include "engine/render/texture_cache.h"
 
 namespace engine {
@@ -95,19 +93,13 @@ class Renderer final : public Subsystem {
     // Waits until the GPU has finished everything asked of it.
     void Finish();
 
-    // Window events: pointer (left button, first finger) to the world's
-    // Input, F12 to a screenshot, minimise and app background to
-    // onBackground. Returns true when the window was asked to close.
-    bool PollEvents(World& world);
-    std::function<void(bool background)> onBackground;
-    // Typed text, backspace and enter, while the platform's text input is on.
-    std::function<void(const TextInputEvent&)> onTextInput;
-    // Letter and digit keys as they go down (lower case, no repeats), while
-    // the platform's text input is off: the designer's tools read them.
-    std::function<void(char key)> onKey;
-    // Turns the platform's text input (and on phones its keyboard) on or off.
-    void SetTextInput(bool active);
-    void SetScreenshotFolder(std::filesystem::path folder) { options.screenshotFolder = std::move(folder); }
+    // Whether the display is open (SDL video and the GL driver loaded): the
+    // event pump reads the OS's queue only then.
+    bool DisplayOpen() const { return sdlVideo; }
+    // The output's pixels now, asked of the window (a resize may have come in
+    // since the last frame), and a point of the window in output pixels.
+    Vec2 DrawableSize() const;
+    Vec2 WindowToOutput(float x, float y) const;
     // Vertical sync of the window: on, the display paces the frames; off,
     // the caller does. Applied at once to an open window, else when it opens.
     void SetVsync(bool on);
@@ -156,9 +148,6 @@ class Renderer final : public Subsystem {
     void DrawOverlays(World& world, FrameBuilder& frame, Vec2 size);
     void SubmitBatches(const PixelRect& region, Vec2 size);
     void UpdateOutputSize(World& world);
-    Vec2 DrawableSize() const;
-    Vec2 WindowToOutput(float x, float y) const;
-    void SetBackground(bool background);
 
     RenderOptions options;
     SpriteCache sprites;
@@ -182,11 +171,6 @@ class Renderer final : public Subsystem {
     bool adopted = false;
     bool warnedNoCamera = false;
     FrameStats stats;
-
-    // Window state.
-    bool backgrounded = false;
-    bool mouseHeld = false;
-    int64_t finger = -1;
 };
 
 }  // namespace engine

@@ -15,8 +15,11 @@
 #include <string>
 
 #include "engine/core/math.h"
+#include "engine/render/bounds.h"
 
 namespace engine {
+
+class Transform;
 
 enum class SpriteFormat : uint8_t { Svg, Png };
 
@@ -41,5 +44,9 @@ struct Sprite {
     // bottom-right, bottom-left (texture rows run from the top).
     void Corners(const Affine2& localToWorld, Vec2 out[4]) const;
 };
+
+// The world box of a sprite drawn at a transform; with no sprite, the
+// transform's position alone (nothing drawn, but still somewhere).
+Bounds2 SpriteBounds(const Sprite* sprite, const Transform& transform);
 
 }  // namespace engine

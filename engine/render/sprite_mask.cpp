@@ -7,16 +7,7 @@
 
 namespace engine {
 
-Bounds2 SpriteMask::Bounds() const {
-    const Sprite* s = GetSprite();
-    if (!s) {
-        Vec2 p = transform().Position().xy();
-        return {p, p};
-    }
-    Vec2 corners[4];
-    s->Corners(transform().LocalToWorld(), corners);
-    return Bounds2::Around(corners);
-}
+Bounds2 SpriteMask::Bounds() const { return SpriteBounds(GetSprite(), transform()); }
 
 void SpriteMask::OnEnable() {
     GetSprite();

@@ -15,16 +15,7 @@ void SpriteRenderer::OnEnable() {
     Drawable::OnEnable();
 }
 
-Bounds2 SpriteRenderer::Bounds() const {
-    const Sprite* s = GetSprite();
-    if (!s) {
-        Vec2 p = transform().Position().xy();
-        return {p, p};
-    }
-    Vec2 corners[4];
-    s->Corners(transform().LocalToWorld(), corners);
-    return Bounds2::Around(corners);
-}
+Bounds2 SpriteRenderer::Bounds() const { return SpriteBounds(GetSprite(), transform()); }
 
 Vec2 SpriteRenderer::DrawnSize() const {
     const Sprite* s = GetSprite();

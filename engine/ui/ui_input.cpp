@@ -6,11 +6,11 @@
 #include "engine/core/game_object.h"
 #include "engine/core/world.h"
 #include "engine/input/input.h"
-#include "engine/render/renderer.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/graphic.h"
 #include "engine/ui/input_field.h"
 #include "engine/ui/selectable.h"
+#include "engine/window/event_pump.h"
 
 namespace engine::ui {
 namespace {
@@ -112,16 +112,16 @@ void UiInput::SetFocus(InputField* field, bool endEdit) {
         old->focused = false;
         if (endEdit) old->onEndEdit.Invoke(*old, "onEndEdit", old->GetText());
     }
-    if (auto* renderer = world.GetSubsystem<Renderer>()) renderer->SetTextInput(focused.Get() != nullptr);
+    if (auto* pump = world.GetSubsystem<EventPump>()) pump->SetTextInput(focused.Get() != nullptr);
 }
 
 void UiInput::InjectText(TextInputEvent event) { typed->push_back(std::move(event)); }
 
 void UiInput::BeginFrame(World& w) {
     if (!hooked) {
-        if (auto* renderer = w.GetSubsystem<Renderer>()) {
+        if (auto* pump = w.GetSubsystem<EventPump>()) {
             std::weak_ptr<std::vector<TextInputEvent>> sink = typed;
-            renderer->onTextInput = [sink](const TextInputEvent& e) {
+            pump->onTextInput = [sink](const TextInputEvent& e) {
                 if (auto queue = sink.lock()) queue->push_back(e);
             };
             hooked = true;

@@ -23,7 +23,7 @@
 #include "engine/core/math.h"
 #include "engine/core/ref.h"
 #include "engine/core/subsystem.h"
-#include "engine/render/text_input_event.h"
+#include "engine/input/text_input_event.h"
 
 namespace engine::ui {
 

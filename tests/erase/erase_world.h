@@ -187,7 +187,9 @@ struct EraseWorld {
         return out;
     }
     // Cell (row, col) of the grid, row 0 at the top.
-    BoxCheck* Cell(int row, int col) const { return cells[static_cast<size_t>(row * 8 + col)]; }
+    BoxCheck* Cell(int row, int col) const {
+        return cells[static_cast<size_t>(row) * 8 + static_cast<size_t>(col)];
+    }
     static Vec2 CellCentre(int row, int col) { return {-4.2f + 1.2f * col, 5.8f - 1.2f * row}; }
     std::vector<int> MarkedCells() const {
         std::vector<int> out;

@@ -161,7 +161,7 @@ TEST_F(LinkOpenerTest, FileLinksOpenOnlyRegularFilesInsideTheContentFolder) {
 // A stand-in for xdg-open that writes how many arguments it got and each
 // one on a line of its own.
 fs::path WriteArgumentRecorder(const fs::path& folder) {
-    const fs::path script = folder / "fake-open";
+    fs::path script = folder / "fake-open";
     std::ofstream(script) << "#!/bin/sh\nprintf '%s\\n' \"$#\" \"$@\" > \"" << (folder / "args.tmp").string()
                           << "\"\nmv \"" << (folder / "args.tmp").string() << "\" \""
                           << (folder / "args").string() << "\"\n";

@@ -1,7 +1,6 @@
 // The smaller stand-ins: dependency check, analytics and attribution files,
 // cloud messaging, clipboard, vibrator, app information and the in-app
 // review.
-#include <SDL.h>
 #include <gtest/gtest.h>
 
 #include <fstream>
@@ -13,6 +12,8 @@
 
 #include "engine/core/world.h"
 #include "engine/log/log.h"
+#include "engine/render/renderer.h"
+#include "engine/window/system_clipboard.h"
 #include "platform/analytics_service.h"
 #include "platform/in_app_review.h"
 #include "platform/services.h"
@@ -186,7 +187,7 @@ TEST(CloudMessaging, TheDefaultTokenStaysWithTheDataFolder) {
 }
 
 TEST(Clipboard, WithoutSdlVideoTheTextIsKeptInMemory) {
-    ASSERT_EQ(SDL_WasInit(SDL_INIT_VIDEO), 0u);
+    ASSERT_FALSE(engine::SystemClipboardAvailable());
     engine::log::Capture capture;
     platform::Clipboard clipboard;
     clipboard.SetText("token-1");
@@ -195,18 +196,17 @@ TEST(Clipboard, WithoutSdlVideoTheTextIsKeptInMemory) {
     EXPECT_EQ(capture.Count(engine::log::Level::Info), 1u) << "the fallback is told once";
 }
 
-TEST(Clipboard, WithSdlVideoButNoWindowSdlKeepsTheText) {
-    SDL_SetHint(SDL_HINT_VIDEODRIVER, "offscreen");
-    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) GTEST_SKIP() << "no SDL video here: " << SDL_GetError();
-    {
-        platform::Clipboard clipboard;
-        clipboard.SetText("token-2");
-        EXPECT_TRUE(clipboard.UsedSystem());
-        EXPECT_EQ(clipboard.GetText(), "token-2");
-        platform::Clipboard other;
-        EXPECT_EQ(other.GetText(), "token-2") << "one clipboard for the whole app";
-    }
-    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+TEST(Clipboard, WithTheDisplayOpenButNoWindowTheSystemKeepsTheText) {
+    // A headless renderer opens SDL video, as a headless run that draws does.
+    engine::World world;
+    auto& renderer = world.AddSubsystem<engine::Renderer>(engine::RenderOptions{.width = 16, .height = 16});
+    if (!renderer.Initialise()) GTEST_SKIP() << "no display here: " << renderer.LastError();
+    platform::Clipboard clipboard;
+    clipboard.SetText("token-2");
+    EXPECT_TRUE(clipboard.UsedSystem());
+    EXPECT_EQ(clipboard.GetText(), "token-2");
+    platform::Clipboard other;
+    EXPECT_EQ(other.GetText(), "token-2") << "one clipboard for the whole app";
 }
 
 TEST(Vibrator, RecordsAndLogsEveryPulseAndIgnoresNonsense) {

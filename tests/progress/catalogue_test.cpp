@@ -158,7 +158,8 @@ TEST_F(CatalogueTest, AStoredPoolSkipsEmptyEntriesAndReadsOthersAsZero) {
         Ints pool;
         bool warns;
     };
-    for (Case c : {Case{"4,,8", {4, 8}, false}, Case{"4,x,8", {4, 0, 8}, true}, Case{",7,", {7}, false}}) {
+    for (const Case& c :
+         {Case{"4,,8", {4, 8}, false}, Case{"4,x,8", {4, 0, 8}, true}, Case{",7,", {7}, false}}) {
         SCOPED_TRACE(c.stored);
         store->DeleteAll();
         capture.Clear();
@@ -178,8 +179,8 @@ TEST_F(CatalogueTest, AShortTableStillFillsThePool) {
         const char* table;
         Ints firstRefill, secondRefill;
     };
-    for (Case c : {Case{"4,5,6", {6}, {6}}, Case{"4,5,6,7", {6, 7}, {6, 7}}, Case{"4,5", {4, 5}, {4, 5}},
-                   Case{"9", {9}, {9}}}) {
+    for (const Case& c : {Case{"4,5,6", {6}, {6}}, Case{"4,5,6,7", {6, 7}, {6, 7}},
+                          Case{"4,5", {4, 5}, {4, 5}}, Case{"9", {9}, {9}}}) {
         SCOPED_TRACE(c.table);
         store->DeleteAll();
         NewWorld();

@@ -26,21 +26,6 @@ constexpr const char* kAuthoredFont = "fonts/authored.json";
 const std::vector<engine::AssetPath> kFonts{
     {"fonts/main.json"}, {"fonts/vietnamese.json"}, {"fonts/seasonal.json"}};
 
-// One row; each text names its key's text and its column.
-std::string Row(const std::string& key, const std::string& text) {
-    std::string row = "{\"Level\": \"" + key + "\"";
-    for (const char* language : {"English", "Chinese", "Russian", "Portuguese", "Arabic", "Greek", "Spanish",
-                                 "Korean", "Japanese", "French", "Vietnamese"})
-        row += std::string(", \"") + language + "\": \"" + text + " " + language + "\"";
-    return row + "}";
-}
-
-std::string Table(const std::vector<std::string>& rows) {
-    std::string out = "{\"ListMap\": [";
-    for (size_t i = 0; i < rows.size(); ++i) out += (i ? ",\n" : "\n") + rows[i];
-    return out + "\n]}";
-}
-
 struct Label {
     engine::ui::Text* text = nullptr;
     LanguageUpdate* update = nullptr;

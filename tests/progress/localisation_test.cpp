@@ -12,21 +12,6 @@ namespace {
 
 using engine::log::Level;
 
-// One row in every language, each text naming its column.
-std::string Row(const std::string& key, const std::string& text) {
-    std::string row = "{\"Level\": \"" + key + "\"";
-    for (const char* language : {"English", "Chinese", "Russian", "Portuguese", "Arabic", "Greek", "Spanish",
-                                 "Korean", "Japanese", "French", "Vietnamese"})
-        row += std::string(", \"") + language + "\": \"" + text + " " + language + "\"";
-    return row + "}";
-}
-
-std::string Table(const std::vector<std::string>& rows) {
-    std::string out = "{\"ListMap\": [";
-    for (size_t i = 0; i < rows.size(); ++i) out += (i ? ",\n" : "\n") + rows[i];
-    return out + "\n]}";
-}
-
 class LocalisationTest : public ProgressTest {
   protected:
     LocalisationTest() {
@@ -131,6 +116,7 @@ TEST_F(LocalisationTest, BadRowsAreNamedByTheirPointer) {
     PrefManager* pref = Start();
     for (const char* error :
          {"text/lang_ui.json: at /ListMap/0: the row has no \"Level\" key; it is left out",
+          // NOLINTNEXTLINE(bugprone-suspicious-missing-comma): one message over two lines
           "text/lang_ui.json: at /ListMap/1/Level: expected the key as a string, got the "
           "number 5; the row is left out",
           "text/lang_ui.json: at /ListMap/2/English: expected a string, got the number 7",

@@ -2,8 +2,6 @@
 // A fresh store in a folder of its own per test, a world with a ProgressHub
 // over it, and content files written by the test itself.
 #include <gtest/gtest.h>
-
-#include "tests/support/temp_dir.h"
 #include <sqlite3.h>
 #include <stdlib.h>
 
@@ -19,14 +17,34 @@
 #include "engine/core/world.h"
 #include "engine/log/log.h"
 #include "engine/store/key_value_store.h"
+#include "progress/languages.h"
 #include "progress/pref_manager.h"
 #include "progress/progress_hub.h"
+#include "tests/support/temp_dir.h"
 
 namespace progress_test {
 
 namespace fs = std::filesystem;
 
 using rubout_test::TempDir;
+
+// A text-table row with a text in every language's column, each naming its
+// column: "<text> <Column>".
+inline std::string Row(const std::string& key, const std::string& text) {
+    std::string row = "{\"Level\": \"" + key + "\"";
+    for (const LanguageInfo& language : kLanguages) {
+        const std::string column(language.column);
+        row += ", \"" + column + "\": \"" + text + " " + column + "\"";
+    }
+    return row + "}";
+}
+
+// A text table of these rows.
+inline std::string Table(const std::vector<std::string>& rows) {
+    std::string out = "{\"ListMap\": [";
+    for (size_t i = 0; i < rows.size(); ++i) out += (i ? ",\n" : "\n") + rows[i];
+    return out + "\n]}";
+}
 
 inline void WriteFile(const fs::path& file, const std::string& text) {
     fs::create_directories(file.parent_path());

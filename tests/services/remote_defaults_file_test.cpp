@@ -122,6 +122,7 @@ TEST(GameDefaults, EveryMistakeInTheFileIsNamedByItsPlace) {
         {"entry problems",
          R"({"listRequest": [{"key": "A", "value": 3}, {"value": "1"}, {"key": "", "value": "1"},
                                             {"key": "B"}, {"key": "C", "value": "1", "note": "x"}]})",
+         // NOLINTNEXTLINE(bugprone-suspicious-missing-comma): one message over two lines
          {"d.json: at /listRequest/0/value: expected the default written as text (\"30\", \"true\"), got the "
           "number 3",
           "d.json: at /listRequest/1/key: missing; every entry needs a key",

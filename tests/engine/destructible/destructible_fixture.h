@@ -2,6 +2,7 @@
 // A world with physics and the kit's pieces the tests build in it.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -36,7 +37,7 @@ protected:
 
     // Whole frames until `steps` more physics steps have run.
     void Steps(int steps);
-    void Seconds(double seconds) { Steps(static_cast<int>(seconds / 0.02 + 0.5)); }
+    void Seconds(double seconds) { Steps(static_cast<int>(std::lround(seconds / 0.02))); }
     // The sprites in the scene with this name (a cut piece keeps its name).
     std::vector<DestructibleSprite*> Pieces(const std::string& name) const;
 

@@ -34,7 +34,8 @@ std::vector<uint8_t> RandomInput(Random& rng, int kind) {
         for (int y = 0; y < h; ++y)
             for (int x = 0; x < w; ++x) {
                 const float d = std::hypot(static_cast<float>(x) + 0.5f - cx, static_cast<float>(y) + 0.5f - cy);
-                if (d <= outer && d >= inner) pixels[static_cast<size_t>(y * w + x)] = value;
+                if (d <= outer && d >= inner)
+                    pixels[static_cast<size_t>(y) * static_cast<size_t>(w) + static_cast<size_t>(x)] = value;
             }
     }
     in[3] = 127;  // the threshold: blobs are 0 or 255

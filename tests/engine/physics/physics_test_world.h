@@ -2,6 +2,7 @@
 // A world with physics and the few things every physics test builds in it.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <functional>
 #include <string>
 #include <vector>
@@ -53,7 +54,7 @@ class PhysicsTest : public ::testing::Test {
         uint64_t target = world.clock().FixedStepCount() + static_cast<uint64_t>(steps);
         while (world.clock().FixedStepCount() < target) world.Frame();
     }
-    void Seconds(double seconds) { Steps(static_cast<int>(seconds / 0.02 + 0.5)); }
+    void Seconds(double seconds) { Steps(static_cast<int>(std::lround(seconds / 0.02))); }
 
     GameObject* Object(const std::string& name, Vec2 position, GameObject* parent = nullptr) {
         GameObject* o = world.CreateObject(name, parent);

@@ -1,5 +1,5 @@
-// The renderer as the app uses it: opening, reading frames back, the window
-// events it turns into input, and both GL paths drawing the same pixels.
+// The renderer as the app uses it: opening, reading frames back, drawing
+// in a window, and both GL paths drawing the same pixels.
 #include <SDL2/SDL.h>
 #include <gtest/gtest.h>
 #include <unistd.h>
@@ -151,7 +151,7 @@ TEST(RendererOpenTest, NoDisplayIsAMessageNotACrash) {
     EXPECT_EQ(r.OutputSize(), (Vec2{540, 960}));
     EXPECT_EQ(r.ReadPixel(0, 0), Rgba8{});
     EXPECT_FALSE(r.SaveScreenshot("/tmp/never.png"));
-    EXPECT_FALSE(r.PollEvents(world));
+    EXPECT_FALSE(r.DisplayOpen()) << "the event pump has no queue to read";
     log::SetStderrEnabled(true);
 }
 
@@ -194,80 +194,6 @@ TEST(RendererWindowTest, WindowDrawsAtItsDrawableSizeAndFollowsResizes) {
     EXPECT_TRUE(Near(r.ReadPixel(static_cast<int>(px.x), static_cast<int>(px.y)), kWhite));
     px = camera->WorldToScreen({0.6f, 0});
     EXPECT_TRUE(Near(r.ReadPixel(static_cast<int>(px.x), static_cast<int>(px.y)), kBlack));
-}
-
-class WindowEventsTest : public RenderTest {
-protected:
-    void Push(SDL_Event e) { ASSERT_EQ(SDL_PushEvent(&e), 1) << SDL_GetError(); }
-    void Finger(Uint32 type, SDL_FingerID id, float x, float y) {
-        SDL_Event e{};
-        e.type = type;
-        e.tfinger.fingerId = id;
-        e.tfinger.x = x;
-        e.tfinger.y = y;
-        Push(e);
-    }
-};
-
-TEST_F(WindowEventsTest, FirstFingerReachesInputInOutputPixels) {
-    auto& input = world.AddSubsystem<Input>();
-    Frame();
-    EXPECT_EQ(input.ScreenSize(), (Vec2{270, 480})) << "input learns the output size";
-
-    Finger(SDL_FINGERDOWN, 7, 0.5f, 0.25f);
-    Finger(SDL_FINGERDOWN, 8, 0.9f, 0.9f);  // a second finger is ignored
-    EXPECT_FALSE(renderer->PollEvents(world));
-    Frame();
-    EXPECT_TRUE(input.PointerDown());
-    EXPECT_EQ(input.PointerPosition(), (Vec2{135, 120}));
-
-    Finger(SDL_FINGERMOTION, 8, 0.1f, 0.1f);
-    Finger(SDL_FINGERMOTION, 7, 0.6f, 0.5f);
-    renderer->PollEvents(world);
-    Frame();
-    EXPECT_TRUE(input.PointerHeld());
-    EXPECT_EQ(input.PointerPosition(), (Vec2{162, 240}));
-    ASSERT_EQ(camera->ScreenToWorld(input.PointerPosition()).y, 0) << "the middle row is the camera's height";
-
-    Finger(SDL_FINGERUP, 8, 0.1f, 0.1f);
-    renderer->PollEvents(world);
-    Frame();
-    EXPECT_TRUE(input.PointerHeld()) << "the other finger lifting changes nothing";
-    Finger(SDL_FINGERUP, 7, 0.6f, 0.5f);
-    renderer->PollEvents(world);
-    Frame();
-    EXPECT_TRUE(input.PointerUp());
-    EXPECT_FALSE(input.PointerHeld());
-}
-
-TEST_F(WindowEventsTest, BackgroundIsReportedOnceEachWay) {
-    std::vector<bool> calls;
-    renderer->onBackground = [&](bool background) { calls.push_back(background); };
-    SDL_Event e{};
-    e.type = SDL_APP_WILLENTERBACKGROUND;
-    Push(e);
-    e = {};
-    e.type = SDL_WINDOWEVENT;
-    e.window.event = SDL_WINDOWEVENT_MINIMIZED;  // the same going-away, seen by the window
-    Push(e);
-    renderer->PollEvents(world);
-    e = {};
-    e.type = SDL_APP_DIDENTERFOREGROUND;
-    Push(e);
-    e = {};
-    e.type = SDL_WINDOWEVENT;
-    e.window.event = SDL_WINDOWEVENT_RESTORED;
-    Push(e);
-    renderer->PollEvents(world);
-    EXPECT_EQ(calls, (std::vector<bool>{true, false}));
-}
-
-TEST_F(WindowEventsTest, QuitIsReported) {
-    SDL_Event e{};
-    e.type = SDL_QUIT;
-    Push(e);
-    EXPECT_TRUE(renderer->PollEvents(world));
-    EXPECT_FALSE(renderer->PollEvents(world));
 }
 
 }  // namespace

@@ -181,8 +181,11 @@ TEST(SpriteCacheTest, BadSidecarIsLoggedAndTheSpriteStillDraws) {
 class SpriteTextureTest : public RenderTest {};
 
 TEST_F(SpriteTextureTest, ASpriteDrawnFiveThousandTimesIsOneTexture) {
-    for (int i = 0; i < 5000; ++i)
-        AddSprite("disc.svg", {static_cast<float>(i % 50) * 0.2f - 5, (i / 50) * 0.18f - 9}, 0.4f);
+    for (int i = 0; i < 5000; ++i) {
+        const int row = i / 50, column = i % 50;
+        AddSprite("disc.svg", {static_cast<float>(column) * 0.2f - 5, static_cast<float>(row) * 0.18f - 9},
+                  0.4f);
+    }
     Frame();
     TextureStats stats = renderer->Textures();
     EXPECT_EQ(stats.count, 1u);

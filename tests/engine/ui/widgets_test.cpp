@@ -8,6 +8,7 @@
 #include "engine/ui/slider.h"
 #include "engine/ui/text.h"
 #include "engine/ui/toggle.h"
+#include "engine/window/event_pump.h"
 #include "ui_fixture.h"
 
 namespace engine::test {
@@ -236,8 +237,9 @@ TEST_F(InputFieldTest, ATapFocusesItAndEnterOrATapElsewhereEndsTheEdit) {
 
 TEST_F(InputFieldTest, TheWindowsTypingReachesTheFocusedField) {
     REQUIRE_PIXELS();
+    auto& pump = world.AddSubsystem<EventPump>();
     field->Focus();
-    Frame();  // the input module takes the renderer's typing from its first frame
+    Frame();  // the input module takes the pump's typing from its first frame
     SDL_Event text{};
     text.type = SDL_TEXTINPUT;
     SDL_strlcpy(text.text.text, "3x1", sizeof text.text.text);
@@ -250,7 +252,7 @@ TEST_F(InputFieldTest, TheWindowsTypingReachesTheFocusedField) {
     enter.type = SDL_KEYDOWN;
     enter.key.keysym.sym = SDLK_RETURN;
     SDL_PushEvent(&enter);
-    renderer->PollEvents(world);
+    pump.Poll(world);
     Frame();
     EXPECT_EQ(ended, (std::vector<std::string>{"3"}));
 }
