@@ -347,8 +347,7 @@ private:
     }
 };
 
-std::unique_ptr<KeyValueStore::Impl> OpenInMemory() {
-    log::Error("progress will not be kept: the store lives in memory for this session");
+std::unique_ptr<KeyValueStore::Impl> MemoryImpl() {
     Attempt attempt = Opener(kInMemory).Run();
     if (attempt.impl) return std::move(attempt.impl);
     // Not even memory to spare: every call falls back to its default.
@@ -358,12 +357,18 @@ std::unique_ptr<KeyValueStore::Impl> OpenInMemory() {
     return impl;
 }
 
+// The fall-back when the data folder cannot hold a store.
+std::unique_ptr<KeyValueStore::Impl> FallBackToMemory() {
+    log::Error("progress will not be kept: the store lives in memory for this session");
+    return MemoryImpl();
+}
+
 std::unique_ptr<KeyValueStore::Impl> OpenImpl(const fs::path& dataDir) {
     std::error_code ec;
     fs::create_directories(dataDir, ec);
     if (ec) {
         log::Error("cannot create data folder {}: {}", dataDir.string(), ec.message());
-        return OpenInMemory();
+        return FallBackToMemory();
     }
     const fs::path file = dataDir / kFileName;
     Attempt attempt = Opener(file).Run();
@@ -371,15 +376,15 @@ std::unique_ptr<KeyValueStore::Impl> OpenImpl(const fs::path& dataDir) {
 
     if (attempt.failure == Failure::Unavailable) {
         log::Error("cannot open store {}: {}", file.string(), attempt.reason);
-        return OpenInMemory();
+        return FallBackToMemory();
     }
     log::Error("store {} cannot be used ({}); moving it aside for a fresh one", file.string(),
                attempt.reason);
-    if (!MoveAside(file)) return OpenInMemory();
+    if (!MoveAside(file)) return FallBackToMemory();
     attempt = Opener(file).Run();
     if (attempt.impl) return std::move(attempt.impl);
     log::Error("cannot create a fresh store {}: {}", file.string(), attempt.reason);
-    return OpenInMemory();
+    return FallBackToMemory();
 }
 
 }  // namespace
@@ -389,6 +394,10 @@ KeyValueStore::~KeyValueStore() = default;
 
 std::unique_ptr<KeyValueStore> KeyValueStore::Open(const fs::path& dataDir) {
     return std::unique_ptr<KeyValueStore>(new KeyValueStore(OpenImpl(dataDir)));
+}
+
+std::unique_ptr<KeyValueStore> KeyValueStore::OpenInMemory() {
+    return std::unique_ptr<KeyValueStore>(new KeyValueStore(MemoryImpl()));
 }
 
 int KeyValueStore::GetInt(std::string_view key, int defaultValue) const {

@@ -25,6 +25,9 @@ public:
     // Opens or creates <dataDir>/prefs.sqlite3, creating dataDir if needed.
     // Never returns null.
     static std::unique_ptr<KeyValueStore> Open(const std::filesystem::path& dataDir);
+    // A store that writes nothing anywhere and is gone with the object: for
+    // runs whose progress nobody keeps (the content tools). Never returns null.
+    static std::unique_ptr<KeyValueStore> OpenInMemory();
 
     ~KeyValueStore();
     KeyValueStore(const KeyValueStore&) = delete;

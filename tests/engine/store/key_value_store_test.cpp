@@ -48,6 +48,24 @@ TEST_F(StoreTest, CreatesMissingParentFolders) {
     EXPECT_EQ(KeyValueStore::Open(dir.Path() / "a" / "b" / "save")->GetInt("CurrentLevel"), 4);
 }
 
+// Asked for, memory is a store like any other, only not kept: no error, no
+// file, and a second one starts empty.
+TEST(MemoryStore, WorksWithoutAFileAndIsGoneWithTheObject) {
+    log::Capture capture;
+    auto store = KeyValueStore::OpenInMemory();
+    EXPECT_TRUE(store->IsInMemory());
+    EXPECT_EQ(store->Path(), std::filesystem::path(":memory:"));
+    store->SetInt("CurrentLevel", 9);
+    store->SetString("Lang", "ja");
+    EXPECT_EQ(store->GetInt("CurrentLevel"), 9);
+    EXPECT_EQ(store->GetString("Lang"), "ja");
+    EXPECT_EQ(store->GetFloat("Lang", 2.5f), 2.5f) << "types are kept apart as in a file";
+    store->DeleteKey("Lang");
+    EXPECT_FALSE(store->HasKey("Lang"));
+    EXPECT_EQ(capture.Count(Level::Error), 0u);
+    EXPECT_FALSE(KeyValueStore::OpenInMemory()->HasKey("CurrentLevel"));
+}
+
 TEST_F(StoreTest, IntsRoundTripAcrossTheWholeRange) {
     const std::vector<int> values = {0, 1, -1, 12, INT_MAX, INT_MIN};
     for (size_t i = 0; i < values.size(); ++i) store->SetInt("int" + std::to_string(i), values[i]);
