@@ -4,6 +4,8 @@
 
 namespace engine {
 
+void Transform::TellWatchers() { owner.TellWatchers(); }
+
 const Transform* Transform::ParentTransform() const {
     GameObject* p = owner.Parent();
     return p ? &p->transform() : nullptr;
@@ -25,12 +27,12 @@ Vec3 Transform::Position() const {
 void Transform::SetPosition(Vec3 world) {
     const Transform* p = ParentTransform();
     if (!p) {
-        localPosition = world;
+        SetLocalPosition(world);
         return;
     }
     Vec2 xy = p->WorldToLocal().Apply(world.xy());
     float pz = p->Position().z, sz = p->LossyScale().z;
-    localPosition = {xy, sz != 0 ? (world.z - pz) / sz : 0};
+    SetLocalPosition({xy, sz != 0 ? (world.z - pz) / sz : 0});
 }
 
 float Transform::Rotation() const {
@@ -40,7 +42,7 @@ float Transform::Rotation() const {
 
 void Transform::SetRotation(float worldDegrees) {
     const Transform* p = ParentTransform();
-    localRotation = p ? worldDegrees - p->Rotation() : worldDegrees;
+    SetLocalRotation(p ? worldDegrees - p->Rotation() : worldDegrees);
 }
 
 Vec3 Transform::LossyScale() const {

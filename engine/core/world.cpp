@@ -48,6 +48,20 @@ World::~World() {
     while (!subsystems.empty()) subsystems.pop_back();
 }
 
+int World::AddWatcher(ObjectWatcher& watcher) {
+    for (size_t i = 0; i < watchers.size(); ++i)
+        if (!watchers[i]) {
+            watchers[i] = &watcher;
+            return static_cast<int>(i);
+        }
+    log::Error("a world holds at most {} object watchers", kMaxWatchers);
+    return -1;
+}
+
+void World::RemoveWatcher(int id) {
+    if (id >= 0 && id < kMaxWatchers) watchers[static_cast<size_t>(id)] = nullptr;
+}
+
 std::string World::TypeNameOf(const Component& component) const {
     if (typeNamer) {
         std::string n = typeNamer(component);
@@ -299,6 +313,7 @@ void World::DestroyNow(GameObject* object) {
     // By index: a hook may add a subsystem.
     for (GameObject* o : subtree)
         for (size_t i = 0; i < subsystems.size(); ++i) subsystems[i]->OnObjectDestroyed(*o);
+    object->LeaveParentsWatchCount();
     std::unique_ptr<GameObject> owned = object->DetachFromParent();
     owned.reset();
 }

@@ -2,6 +2,7 @@
 // The world: every object of a run, the scenes, the clock, the scheduler,
 // the random generator and the engine subsystems, and the frame loop that
 // drives them. Nothing here is global: a test makes as many worlds as it likes.
+#include <array>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -101,6 +102,15 @@ class World {
         return it == subsystemIndex.end() ? nullptr : static_cast<T*>(it->second);
     }
 
+    // Subsystems that keep copies of objects' places (see object_watcher.h).
+    // The id to watch objects with; -1 when kMaxWatchers are taken.
+    int AddWatcher(ObjectWatcher& watcher);
+    // Objects still watched by `id` tell nobody from now on.
+    void RemoveWatcher(int id);
+    ObjectWatcher* WatcherAt(int id) const {
+        return id >= 0 && id < kMaxWatchers ? watchers[static_cast<size_t>(id)] : nullptr;
+    }
+
     // Calls fn and logs an exception it throws with the component's object.
     template <class F>
     void Guard(Component* component, const char* what, F&& fn) {
@@ -177,6 +187,8 @@ class World {
 
     std::vector<std::unique_ptr<Subsystem>> subsystems;
     std::unordered_map<std::type_index, Subsystem*> subsystemIndex;
+
+    std::array<ObjectWatcher*, kMaxWatchers> watchers{};
 
     std::function<std::string(const Component&)> typeNamer;
     const ComponentRegistry* registry = nullptr;
