@@ -147,8 +147,10 @@ class World {
     void DeactivateComponent(Component* c);  // object left the active hierarchy
     void ComponentEnabledChanged(Component* c);
     void Unlist(Component* c);
+    // Marks where `c` is listed as due or not, from what RunUpdates checks.
+    void Relist(Component* c);
     void RunStarts();
-    void RunUpdates(std::vector<Component*>& list, int which);
+    void RunUpdates(std::vector<Component*>& list, std::vector<uint8_t>& live, int which);
     void CompactLists();
 
     void ProcessDestroys();
@@ -166,10 +168,15 @@ class World {
     std::vector<std::unique_ptr<GameObject>> keptRoots;
 
     std::vector<Component*> updates, lateUpdates, fixedUpdates;
+    // Beside each list: 1 where the component is due for the call (started,
+    // enabled, on an active object, not being destroyed). Pooled and hidden
+    // objects keep their places in the lists, in order, but a frame steps
+    // over them without touching them.
+    std::vector<uint8_t> updateLive, lateLive, fixedLive;
     std::vector<Ref<Component>> pendingStarts, startScratch;
     std::vector<Ref<Component>> batchPending;
     int batchDepth = 0;
-    bool listsDirty = false;
+    size_t listHoles = 0;  // emptied places in the update lists
 
     std::vector<Ref<GameObject>> destroyQueue;
     std::vector<Ref<Component>> componentDestroyQueue;
