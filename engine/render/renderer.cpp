@@ -54,7 +54,6 @@ struct Renderer::Gpu {
     RenderTarget target;
     TextureCache textures;
     FrameBuilder frame;
-    StencilCache stencil;
     GLuint vao = 0, vbo = 0, ibo = 0;
     size_t vboBytes = 0, iboBytes = 0;
 };
@@ -234,8 +233,9 @@ void Renderer::Register(Drawable& d) {
     AddSlot(drawables, d);
 }
 void Renderer::Unregister(Drawable& d) { RemoveSlot(drawables, d); }
-void Renderer::Register(SpriteMask& m) { AddSlot(masks, m); }
-void Renderer::Unregister(SpriteMask& m) { RemoveSlot(masks, m); }
+void Renderer::Register(SpriteMask& m) { masks.Add(m); }
+void Renderer::Unregister(SpriteMask& m) { masks.Remove(m); }
+void Renderer::MaskChanged(SpriteMask& m) { masks.Touch(m); }
 
 void Renderer::Register(Camera& c) {
     if (c.slot >= 0) return;
@@ -304,7 +304,10 @@ void Renderer::ResolveLayer(Drawable& d) {
 // ---- The frame -------------------------------------------------------------
 
 void Renderer::EndFrame(World& world) {
-    if (!gpu) return;
+    if (!gpu) {
+        masks.Idle();
+        return;
+    }
     SDL_GL_MakeCurrent(static_cast<SDL_Window*>(window), static_cast<SDL_GLContext>(context));
     if (!adopted) AdoptExisting(world);
     UpdateOutputSize(world);
@@ -333,7 +336,7 @@ void Renderer::UpdateOutputSize(World& world) {
             outputWidth = w;
             outputHeight = h;
         }
-        gpu->stencil.Invalidate();
+        masks.Invalidate();
     }
     auto* input = world.GetSubsystem<Input>();
     Vec2 size = OutputSize();
@@ -354,7 +357,7 @@ void Renderer::Draw(World& world) {
     if (!camera) {
         gl.ClearColor(0, 0, 0, 1);
         gl.Clear(GL_COLOR_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
-        gpu->stencil.Invalidate();
+        masks.Idle();
         if (!warnedNoCamera) log::Warning("renderer: there is no active camera; nothing is drawn");
         warnedNoCamera = true;
         if (overlays.empty()) return;
@@ -366,11 +369,9 @@ void Renderer::Draw(World& world) {
         float ppu = size.y / (2 * std::max(camera->orthographicSize, 1e-4f));
         frame.Begin(camera->ViewBounds(size), ppu, world.clock().FrameCount(), gpu->textures);
 
-        for (SpriteMask* m : masks)
-            if (const Sprite* s = m->GetSprite())
-                frame.AddMask(*s, m->transform().LocalToWorld(), m->alphaCutoff);
-        if (!options.reuseStencil) gpu->stencil.Invalidate();
-        StencilCache::Plan plan = gpu->stencil.Update(frame.Masks(), frame.View(), ppu, size);
+        if (!options.reuseStencil) masks.Invalidate();
+        StencilCache::Plan plan =
+            masks.Update(frame.View(), ppu, size, world.clock().FrameCount(), gpu->textures);
         frame.FinishMasks(plan.inRegion, plan.whole);
         region = plan.region;
 
@@ -402,7 +403,8 @@ void Renderer::Draw(World& world) {
     Bounds2 view = frame.View();
     DrawOverlays(world, frame, size);
 
-    stats.masks = frame.MaskCount();
+    stats.masks = camera ? masks.OnScreen() : 0;
+    stats.masksLookedAt = camera ? masks.LookedAt() : 0;
     stats.masksDrawn = frame.MasksDrawn();
     stats.culled = frame.CulledCount();
     stats.vertices = frame.Vertices().size();

@@ -18,6 +18,20 @@ Bounds2 SpriteMask::Bounds() const {
     return Bounds2::Around(corners);
 }
 
+void SpriteMask::SetSprite(std::string path) {
+    sprite.SetPath(std::move(path));
+    // Only a registered mask has a renderer to tell (and an object to find it through).
+    if (slot >= 0)
+        if (auto* renderer = world().GetSubsystem<Renderer>()) renderer->MaskChanged(*this);
+}
+
+void SpriteMask::SetAlphaCutoff(float value) {
+    alphaCutoff = value;
+    // Only a registered mask has a renderer to tell (and an object to find it through).
+    if (slot >= 0)
+        if (auto* renderer = world().GetSubsystem<Renderer>()) renderer->MaskChanged(*this);
+}
+
 void SpriteMask::OnEnable() {
     GetSprite();
     if (auto* renderer = world().GetSubsystem<Renderer>()) renderer->Register(*this);
