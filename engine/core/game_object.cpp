@@ -146,10 +146,12 @@ std::string GameObject::Path() const {
 
 std::unique_ptr<GameObject> GameObject::DetachFromParent() {
     auto& list = parent ? parent->children : owningWorld->RootList(keptRoot);
-    auto it = std::find_if(list.begin(), list.end(), [&](const auto& p) { return p.get() == this; });
-    if (it == list.end()) return nullptr;
+    // From the end: pools hand back and take out their newest pieces first,
+    // so a container of thousands finds the one leaving at once.
+    auto it = std::find_if(list.rbegin(), list.rend(), [&](const auto& p) { return p.get() == this; });
+    if (it == list.rend()) return nullptr;
     std::unique_ptr<GameObject> self = std::move(*it);
-    list.erase(it);
+    list.erase(std::next(it).base());
     return self;
 }
 

@@ -21,7 +21,13 @@ Vec3 Transform::Position() const {
     const Transform* p = ParentTransform();
     if (!p) return localPosition;
     Vec2 xy = p->LocalToWorld().Apply(localPosition.xy());
-    return {xy, p->Position().z + localPosition.z * p->LossyScale().z};
+    return {xy, p->WorldZ() + localPosition.z * p->LossyScale().z};
+}
+
+float Transform::WorldZ() const {
+    // Position().z without the parents' x and y, which it would work out and drop.
+    const Transform* p = ParentTransform();
+    return p ? p->WorldZ() + localPosition.z * p->LossyScale().z : localPosition.z;
 }
 
 void Transform::SetPosition(Vec3 world) {
@@ -31,7 +37,7 @@ void Transform::SetPosition(Vec3 world) {
         return;
     }
     Vec2 xy = p->WorldToLocal().Apply(world.xy());
-    float pz = p->Position().z, sz = p->LossyScale().z;
+    float pz = p->WorldZ(), sz = p->LossyScale().z;
     SetLocalPosition({xy, sz != 0 ? (world.z - pz) / sz : 0});
 }
 

@@ -48,6 +48,7 @@ public:
 private:
     friend class GameObject;
     const Transform* ParentTransform() const;
+    float WorldZ() const;
     // Someone watches this object or one below it (see object_watcher.h).
     void Changed() {
         if (watchedBelow) TellWatchers();

@@ -233,8 +233,14 @@ void Renderer::Register(Drawable& d) {
     AddSlot(drawables, d);
 }
 void Renderer::Unregister(Drawable& d) { RemoveSlot(drawables, d); }
-void Renderer::Register(SpriteMask& m) { masks.Add(m); }
-void Renderer::Unregister(SpriteMask& m) { masks.Remove(m); }
+void Renderer::Register(SpriteMask& m) {
+    m.registeredWith = this;
+    masks.Add(m);
+}
+void Renderer::Unregister(SpriteMask& m) {
+    m.registeredWith = nullptr;
+    masks.Remove(m);
+}
 void Renderer::MaskChanged(SpriteMask& m) { masks.Touch(m); }
 
 void Renderer::Register(Camera& c) {

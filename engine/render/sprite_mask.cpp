@@ -20,16 +20,12 @@ Bounds2 SpriteMask::Bounds() const {
 
 void SpriteMask::SetSprite(std::string path) {
     sprite.SetPath(std::move(path));
-    // Only a registered mask has a renderer to tell (and an object to find it through).
-    if (slot >= 0)
-        if (auto* renderer = world().GetSubsystem<Renderer>()) renderer->MaskChanged(*this);
+    if (slot >= 0 && registeredWith) registeredWith->MaskChanged(*this);
 }
 
 void SpriteMask::SetAlphaCutoff(float value) {
     alphaCutoff = value;
-    // Only a registered mask has a renderer to tell (and an object to find it through).
-    if (slot >= 0)
-        if (auto* renderer = world().GetSubsystem<Renderer>()) renderer->MaskChanged(*this);
+    if (slot >= 0 && registeredWith) registeredWith->MaskChanged(*this);
 }
 
 void SpriteMask::OnEnable() {
@@ -38,7 +34,9 @@ void SpriteMask::OnEnable() {
 }
 
 void SpriteMask::OnDisable() {
-    if (auto* renderer = world().GetSubsystem<Renderer>()) renderer->Unregister(*this);
+    // The renderer it registered with, not looked up again: a pool hides
+    // thousands at once.
+    if (registeredWith) registeredWith->Unregister(*this);
 }
 
 }  // namespace engine

@@ -12,6 +12,8 @@
 
 namespace engine {
 
+class Renderer;
+
 class SpriteMask : public Component {
 public:
     // Texels with less alpha than this do not mask (the soft rim of a brush).
@@ -33,6 +35,7 @@ private:
     friend class StencilCache;
     SpriteHandle sprite;
     int slot = -1;
+    Renderer* registeredWith = nullptr;  // while enabled
 };
 
 }  // namespace engine
