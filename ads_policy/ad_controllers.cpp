@@ -35,6 +35,16 @@ int IntOf(std::string_view key) {
     }
 }
 
+// Start levels and distances count levels, so below zero they mean nothing
+// a pacing could follow: a server sending one is refused like a value that
+// cannot be read.
+int LevelCountOf(std::string_view key) {
+    const int value = IntOf(key);
+    if (value >= 0) return value;
+    engine::log::Error("Remote config: {} is {}; a level count cannot be negative, 1 is used", key, value);
+    return 1;
+}
+
 bool BoolOf(std::string_view key) {
     const FirebaseManager* firebase = FirebaseManager::Instance;
     if (!firebase) return false;
@@ -63,15 +73,17 @@ bool CollapsibleSwitch(std::string_view key) {
 
 }  // namespace
 
-int BannerController::StartPlay() const { return IntOf(RemoteKeys::START_BANNER_COLLAP_PLAY); }
-int BannerController::DistancePlay() const { return IntOf(RemoteKeys::DISTANCE_BANNER_COLLAP_PLAY); }
+int BannerController::StartPlay() const { return LevelCountOf(RemoteKeys::START_BANNER_COLLAP_PLAY); }
+int BannerController::DistancePlay() const { return LevelCountOf(RemoteKeys::DISTANCE_BANNER_COLLAP_PLAY); }
 bool BannerController::CollapPlay() const { return CollapsibleSwitch(BannerID::BANNER_COLLAP_PLAY); }
-int BannerController::StartResult() const { return IntOf(RemoteKeys::START_BANNER_COLLAP_RESULT); }
-int BannerController::DistanceResult() const { return IntOf(RemoteKeys::DISTANCE_BANNER_COLLAP_RESULT); }
+int BannerController::StartResult() const { return LevelCountOf(RemoteKeys::START_BANNER_COLLAP_RESULT); }
+int BannerController::DistanceResult() const {
+    return LevelCountOf(RemoteKeys::DISTANCE_BANNER_COLLAP_RESULT);
+}
 bool BannerController::CollapResult() const { return CollapsibleSwitch(BannerID::BANNER_COLLAP_RESULT); }
 
-int InterController::Start() const { return IntOf(RemoteKeys::LEVEL_START_INTERS); }
-int InterController::Distance() const { return IntOf(RemoteKeys::DISTANCE_INTERS); }
+int InterController::Start() const { return LevelCountOf(RemoteKeys::LEVEL_START_INTERS); }
+int InterController::Distance() const { return LevelCountOf(RemoteKeys::DISTANCE_INTERS); }
 bool InterController::InterResultType() const { return BoolOf(RemoteKeys::INTER_RESULT_DEFAULT); }
 
 // The hint switch skips the typed getters: it reads whatever text remote

@@ -3,8 +3,7 @@
 #include <fmt/format.h>
 
 #include <algorithm>
-#include <fstream>
-#include <iterator>
+#include <cmath>
 #include <map>
 #include <nlohmann/json.hpp>
 #include <optional>
@@ -12,8 +11,12 @@
 #include <set>
 
 #include "app/boot.h"
+#include "app/text_fit_check.h"
 #include "app/tool_game.h"
+#include "engine/anim/animation_library.h"
 #include "engine/anim/animator.h"
+#include "engine/content/json_read.h"
+#include "engine/core/field_codec.h"
 #include "engine/core/game_object.h"
 #include "engine/core/template.h"
 #include "engine/core/template_library.h"
@@ -27,6 +30,7 @@
 #include "level/map_controller.h"
 #include "level/recorded_stroke.h"
 #include "platform/remote_document.h"
+#include "progress/comma_list.h"
 #include "progress/level_chapter.h"
 #include "progress/pref_manager.h"
 #include "progress/text_table.h"
@@ -41,36 +45,72 @@ using engine::ContentError;
 using nlohmann::json;
 
 constexpr const char* kLevelListKey = "LEVEL_LIST_112";
+// A recorded stroke is one movement of a finger, and the map answers it in
+// seconds; anything longer is a typo that would hold verify-levels for ever.
+constexpr float kMaxStrokeSeconds = 30;
+constexpr float kMaxSettleSeconds = 60;
 
+// The loaders have reported whatever is wrong with the file already; this
+// reading only finds the JSON pointers for other messages.
 std::optional<json> ReadJson(const fs::path& file) {
-    std::ifstream in(file, std::ios::binary);
-    if (!in) return std::nullopt;
-    json value = json::parse(in, nullptr, false);
-    if (value.is_discarded()) return std::nullopt;
-    return value;
+    std::vector<ContentError> ignored;
+    return engine::ReadJsonFileWithin(file, file.string(), engine::kContentJsonLimits, ignored);
 }
 
-// JSON pointers of every component of `type` in a template file, in the
+// Every component of a template document with its JSON pointer, in the
 // order a clone lists them (each object's components, then its children).
-void CollectComponents(const json& object, const std::string& at, const std::string& type,
-                       std::vector<std::string>& out) {
-    if (!object.is_object()) return;
-    if (auto it = object.find("components"); it != object.end() && it->is_array())
-        for (size_t i = 0; i < it->size(); ++i)
-            if ((*it)[i].is_object() && (*it)[i].value("type", "") == type)
-                out.push_back(fmt::format("{}/components/{}", at, i));
-    if (auto it = object.find("children"); it != object.end() && it->is_array())
-        for (size_t i = 0; i < it->size(); ++i)
-            CollectComponents((*it)[i], fmt::format("{}/children/{}", at, i), type, out);
+// The walk keeps its own stack rather than recursing over the document.
+template <class Visit>
+void ForEachComponent(const json& document, Visit&& visit) {
+    if (!document.is_object()) return;
+    auto objects = document.find("objects");
+    if (objects == document.end() || !objects->is_array()) return;
+    std::vector<std::pair<const json*, std::string>> pending;
+    for (size_t i = objects->size(); i-- > 0;)
+        pending.emplace_back(&(*objects)[i], fmt::format("/objects/{}", i));
+    while (!pending.empty()) {
+        auto [object, at] = std::move(pending.back());
+        pending.pop_back();
+        if (!object->is_object()) continue;
+        if (auto it = object->find("components"); it != object->end() && it->is_array())
+            for (size_t i = 0; i < it->size(); ++i)
+                if (const json& c = (*it)[i]; c.is_object() && c.contains("type") && c["type"].is_string())
+                    visit(c["type"].get_ref<const std::string&>(), c, fmt::format("{}/components/{}", at, i));
+        if (auto it = object->find("children"); it != object->end() && it->is_array())
+            for (size_t i = it->size(); i-- > 0;)
+                pending.emplace_back(&(*it)[i], fmt::format("{}/children/{}", at, i));
+    }
 }
 
 std::vector<std::string> ComponentPointers(const std::optional<json>& document, const std::string& type) {
     std::vector<std::string> out;
-    if (!document || !document->contains("objects") || !(*document)["objects"].is_array()) return out;
-    const json& objects = (*document)["objects"];
-    for (size_t i = 0; i < objects.size(); ++i)
-        CollectComponents(objects[i], fmt::format("/objects/{}", i), type, out);
+    if (!document) return out;
+    ForEachComponent(*document, [&](const std::string& t, const json&, const std::string& at) {
+        if (t == type) out.push_back(at);
+    });
     return out;
+}
+
+// A field of a component as the template decodes it, or its default when the
+// template leaves it out. Decoding errors were reported when the template loaded.
+template <class T>
+T FieldOf(const json& component, const char* name, T fallback, engine::DecodeContext& ctx) {
+    auto fields = component.find("fields");
+    if (fields == component.end() || !fields->is_object()) return fallback;
+    auto it = fields->find(name);
+    if (it == fields->end()) return fallback;
+    typename engine::FieldCodec<T>::Prepared value{};
+    return engine::FieldCodec<T>::Decode(*it, value, ctx) ? value : fallback;
+}
+
+// Twice the signed area of a closed path.
+double DoubleArea(const std::vector<engine::Vec2>& path) {
+    double sum = 0;
+    for (size_t i = 0; i < path.size(); ++i) {
+        const engine::Vec2 a = path[i], b = path[(i + 1) % path.size()];
+        sum += static_cast<double>(a.x) * b.y - static_cast<double>(b.x) * a.y;
+    }
+    return sum;
 }
 
 // A comma list of map numbers; entries that are not numbers are reported.
@@ -103,12 +143,22 @@ class Validator {
         : options(options), problems(problems) {}
 
     void Run() {
+        if (!LevelListHasAMap()) return;
         ToolGame run(options.contentRoot, options.seed);
         if (!run.game()) {
             problems = run.contentErrors;
             return;
         }
+        // A scene that is not wired cannot reach its first level; say why first.
+        const std::vector<std::string>& wiring = run.game()->WiringProblems();
+        for (const std::string& problem : wiring) Add("scenes/game.json", "", problem);
+        if (!wiring.empty()) return;
         if (!run.Ready()) {
+            // What keeps a game from its first level is most often in the level list.
+            if (MapController::map && run.game()) {
+                templates = &run.game()->templates();
+                CheckLevelList();
+            }
             problems.push_back({"scenes/game.json", "", run.problem});
             return;
         }
@@ -121,15 +171,37 @@ class Validator {
         templates = &run.game()->templates();
         boxCount = MapController::map->boxesMap.size();
 
+        game = run.game();
         CheckConfigs();
+        CheckTemplates();
         CheckTextTables();
         CheckChapters();
         CheckLevelList();
         CheckTables();
         CheckMaps();
+        if (options.textFit) CheckTextFit(*world, options.contentRoot, problems);
     }
 
   private:
+    // Without a map to load the game never reaches play, and starting it would
+    // only say so after its whole boot time, of the scene rather than the list.
+    bool LevelListHasAMap() {
+        std::string listFile;
+        if (const std::optional<json> scene = ReadJson(options.contentRoot / "scenes/game.json"))
+            ForEachComponent(*scene, [&](const std::string& type, const json& c, const std::string&) {
+                if (type != "MapController" || !c.contains("fields") || !c["fields"].is_object()) return;
+                if (auto it = c["fields"].find("LevelAsset"); it != c["fields"].end() && it->is_string())
+                    listFile = it->get<std::string>();
+            });
+        if (listFile.empty()) return true;  // the game's own loading says what is wrong
+        const std::optional<json> list = ReadJson(options.contentRoot / listFile);
+        if (!list || !list->is_object() || !list->contains("Level") || !(*list)["Level"].is_array())
+            return true;
+        if (!(*list)["Level"].empty()) return true;
+        Add(listFile, "/Level", "the level list is empty, so the game has no map to start with");
+        return false;
+    }
+
     void Add(std::string file, std::string at, std::string message) {
         problems.push_back({std::move(file), std::move(at), std::move(message)});
     }
@@ -155,10 +227,16 @@ class Validator {
                 }
         }
         const fs::path document = "services/remote_config.json";
-        std::ifstream in(options.contentRoot / document, std::ios::binary);
-        if (in) {
-            std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-            platform::RemoteDocument parsed = platform::ParseRemoteDocument(text);
+        const platform::RemoteDocumentLimits limits;
+        std::string why;
+        std::error_code ec;
+        if (!fs::exists(options.contentRoot / document, ec)) return;
+        if (std::optional<std::string> text =
+                engine::ReadFileWithin(options.contentRoot / document, limits.maxBytes, why);
+            !text) {
+            Add(document.string(), "", why);
+        } else {
+            platform::RemoteDocument parsed = platform::ParseRemoteDocument(*text, limits);
             if (!parsed.ok)
                 Add(document.string(), "", parsed.error);
             else if (auto it = parsed.values.find(kLevelListKey); it != parsed.values.end())
@@ -176,6 +254,7 @@ class Validator {
             }
             ListMapLanguage table = LoadTextTable(options.contentRoot, file.path, found);
             Take(found);
+            CheckRowKeys(file.path);
             return table;
         };
         levelTexts = load(pref.langFile, "langFile");
@@ -183,6 +262,89 @@ class Validator {
         load(pref.langTitleFile, "langTitleFile");
         load(pref.langUIFile, "langUIFile");
         levelTextsFile = pref.langFile.path;
+    }
+
+    // Rows are found by key ignoring case, so a second row under a key the
+    // table already has is never shown.
+    void CheckRowKeys(const std::string& file) {
+        const std::optional<json> document = ReadJson(options.contentRoot / file);
+        if (!document || !document->is_object() || !document->contains("ListMap") ||
+            !(*document)["ListMap"].is_array())
+            return;
+        const json& rows = (*document)["ListMap"];
+        std::map<std::string, size_t> first;
+        for (size_t i = 0; i < rows.size(); ++i) {
+            if (!rows[i].is_object() || !rows[i].contains("Level") || !rows[i]["Level"].is_string()) continue;
+            const std::string& key = rows[i]["Level"].get_ref<const std::string&>();
+            std::string folded = key;
+            for (char& c : folded)
+                if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+            auto [it, added] = first.emplace(folded, i);
+            if (!added)
+                Add(file, fmt::format("/ListMap/{}/Level", i),
+                    fmt::format("the key \"{}\" is already the key of row {} (keys match ignoring case), so "
+                                "this row is never shown",
+                                key, it->second));
+        }
+    }
+
+    // What every template (scenes and maps) holds that the game would only
+    // find out in play: animation controllers that do not load, and
+    // colliders without an area.
+    void CheckTemplates() {
+        std::vector<ContentError> ignored;
+        std::map<std::string, std::pair<std::string, std::string>>
+            controllers;  // path: first file and pointer
+        for (const std::string& name : templates->Names()) {
+            const std::string file = name + ".json";
+            const std::optional<json> document = ReadJson(options.contentRoot / file);
+            if (!document) continue;
+            engine::DecodeContext ctx(game->registry(), options.contentRoot, file, ignored);
+            ForEachComponent(*document, [&](const std::string& type, const json& c, const std::string& at) {
+                const std::string fields = at + "/fields/";
+                if (type == "Animator") {
+                    const engine::AssetPath controller = FieldOf(c, "controller", engine::AssetPath{}, ctx);
+                    if (!controller.Empty())
+                        controllers.emplace(controller.path, std::pair{file, fields + "controller"});
+                } else if (type == "BoxCollider2D") {
+                    const engine::Vec2 size = FieldOf(c, "size", engine::Vec2{1, 1}, ctx);
+                    if (!(size.x > 0 && size.y > 0))
+                        Add(file, fields + "size",
+                            fmt::format("a box of {} by {} has no area; both sides must be above 0", size.x,
+                                        size.y));
+                } else if (type == "CircleCollider2D") {
+                    const float radius = FieldOf(c, "radius", 0.5f, ctx);
+                    if (!(radius > 0))
+                        Add(file, fields + "radius", fmt::format("radius {} must be above 0", radius));
+                } else if (type == "PolygonCollider2D") {
+                    CheckPaths(FieldOf(c, "paths", std::vector<std::vector<engine::Vec2>>{}, ctx), file,
+                               fields + "paths");
+                }
+            });
+        }
+        auto* library = world->GetSubsystem<engine::AnimationLibrary>();
+        if (!library) return;
+        for (const auto& [path, user] : controllers) {
+            const engine::AnimationClipSetLoad& load = library->Load(engine::AssetPath{path});
+            if (load.clips) continue;
+            for (const ContentError& e : load.errors) problems.push_back(e);
+            Add(user.first, user.second,
+                fmt::format("the controller {} does not load, so this Animator plays nothing", path));
+        }
+    }
+
+    void CheckPaths(const std::vector<std::vector<engine::Vec2>>& paths, const std::string& file,
+                    const std::string& at) {
+        if (paths.empty()) Add(file, at, "a polygon collider without paths takes no part in physics");
+        for (size_t i = 0; i < paths.size(); ++i) {
+            if (paths[i].size() < 3)
+                Add(file, fmt::format("{}/{}", at, i),
+                    fmt::format("a path of {} point{} encloses nothing; a polygon needs at least 3",
+                                paths[i].size(), paths[i].size() == 1 ? "" : "s"));
+            else if (std::fabs(DoubleArea(paths[i])) < 1e-6)
+                Add(file, fmt::format("{}/{}", at, i),
+                    "the path's points lie on one line; it encloses no area");
+        }
     }
 
     void CheckChapters() {
@@ -280,6 +442,17 @@ class Validator {
             const std::string name = message.substr(0, message.find(':'));
             Add(file, field(name), message);
         }
+        // More entries than boxes: the pattern was made for another grid.
+        if (map->gamePlay != GamePlay::Story)
+            for (const auto& [name, text] :
+                 {std::pair<const char*, const std::string&>{"dataMapWin", map->dataMapWin},
+                  {"dataMapLose", map->dataMapLose},
+                  {"dataCap", map->dataCap}})
+                if (const size_t entries = text.empty() ? 0 : SplitCommaList(text).size(); entries > boxCount)
+                    Add(file, field(name),
+                        fmt::format(
+                            "{}: {} entries for {} boxes; the entries past the last box are never read", name,
+                            entries, boxCount));
 
         const bool story = map->gamePlay == GamePlay::Story;
         if (!map->LoseEmoji) Add(file, field("LoseEmoji"), "LoseEmoji is not set");
@@ -339,8 +512,13 @@ class Validator {
                 if (s.points[p].x < 0 || s.points[p].x > 1080 || s.points[p].y < 0 || s.points[p].y > 1920)
                     Add(file, base + fmt::format("points/{}", p),
                         fmt::format("[{}, {}] is off the 1080x1920 screen", s.points[p].x, s.points[p].y));
-            if (!(s.seconds > 0) && s.answer == 0) Add(file, base + "seconds", "seconds must be above 0");
-            if (!(s.settle >= 0)) Add(file, base + "settle", "settle cannot be negative");
+            if (!(s.seconds > 0 && s.seconds <= kMaxStrokeSeconds) && s.answer == 0)
+                Add(file, base + "seconds",
+                    fmt::format("seconds is {}; a stroke takes more than 0 and at most {} s", s.seconds,
+                                kMaxStrokeSeconds));
+            if (!(s.settle >= 0 && s.settle <= kMaxSettleSeconds))
+                Add(file, base + "settle",
+                    fmt::format("settle is {}; a map answers within 0 to {} s", s.settle, kMaxSettleSeconds));
         }
         if (!win && !story) Add(file, "/objects/0", "the map has no RecordedStroke of outcome \"win\"");
     }
@@ -363,6 +541,7 @@ class Validator {
     const ValidateOptions& options;
     std::vector<ContentError>& problems;
     engine::World* world = nullptr;
+    const Game* game = nullptr;
     const engine::TemplateLibrary* templates = nullptr;
     size_t boxCount = 0;
     std::string listFile;

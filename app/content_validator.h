@@ -17,6 +17,10 @@ namespace rubout::app {
 struct ValidateOptions {
     std::filesystem::path contentRoot;
     uint64_t seed = 1;
+    // Lay every table text out in its labels: the one check that loads every
+    // font of every language, most of validate's memory (over 200 MB here).
+    // Replaying strokes needs none of it.
+    bool textFit = true;
 };
 
 std::vector<engine::ContentError> ValidateContent(const ValidateOptions& options);

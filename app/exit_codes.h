@@ -8,5 +8,8 @@ constexpr int kExitOk = 0;
 constexpr int kExitFailure = 1;
 // Content or a script file is broken; every problem found is on stderr.
 constexpr int kExitContent = 2;
+// The command line is wrong: one line on stderr names the flag. Bad input
+// like broken content, so the same code.
+constexpr int kExitBadCommandLine = 2;
 
 }  // namespace rubout::app

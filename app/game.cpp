@@ -6,6 +6,7 @@
 
 #include "app/all_components.h"
 #include "app/remote_values_bridge.h"
+#include "app/scene_wiring.h"
 #include "engine/anim/animation_library.h"
 #include "engine/anim/tween_runner.h"
 #include "engine/audio/audio_system.h"
@@ -15,12 +16,13 @@
 #include "engine/core/world.h"
 #include "engine/destructible/destructible_system.h"
 #include "engine/input/input.h"
-#include "engine/text/text_system.h"
-#include "engine/ui/ui_input.h"
+#include "engine/log/check.h"
 #include "engine/log/log.h"
 #include "engine/physics/physics_world.h"
 #include "engine/render/renderer.h"
 #include "engine/store/key_value_store.h"
+#include "engine/text/text_system.h"
+#include "engine/ui/ui_input.h"
 #include "platform/dependency_check.h"
 #include "platform/services.h"
 #include "progress/progress_hub.h"
@@ -66,21 +68,26 @@ std::unique_ptr<Game> Game::Create(const GameSettings& settings, std::vector<eng
         if (auto status = platform::ParseDependencyStatus(settings.servicesUnavailable))
             services.dependencies = *status;
         else
-            errors.push_back({"--services-unavailable", "",
-                              "unknown status \"" + settings.servicesUnavailable + "\""});
+            errors.push_back(
+                {"--services-unavailable", "", "unknown status \"" + settings.servicesUnavailable + "\""});
     }
     if (!settings.remoteConfig.empty()) services.remoteConfigSource = settings.remoteConfig;
     if (!settings.notificationPermission.empty()) {
         if (auto answer = platform::ParseNotificationPermission(settings.notificationPermission))
             services.notificationPermission = *answer;
         else
-            errors.push_back({"--notification-permission", "",
-                              "unknown answer \"" + settings.notificationPermission + "\" (granted, refused or asked)"});
+            errors.push_back(
+                {"--notification-permission", "",
+                 "unknown answer \"" + settings.notificationPermission + "\" (granted, refused or asked)"});
     }
     // The services keep their own markers (the permission asked once) with the game's.
     services.store = game->storePtr.get();
     // Only a player at a window has a browser to send a link to.
     services.openLinksInSystem = !settings.headless;
+    // The window asks the machine; a headless run is a connected device, so
+    // that it repeats on any machine.
+    services.reachability.fromMachine = !settings.headless;
+    if (settings.offline) services.reachability.forced = false;
     world.AddSubsystem<platform::Services>(world, services);
     auto& hub = world.AddSubsystem<ProgressHub>(game->storePtr.get(), settings.contentRoot);
     hub.SetAppVersion(RUBOUT_VERSION);
@@ -131,8 +138,29 @@ std::unique_ptr<Game> Game::Create(const GameSettings& settings, std::vector<eng
                     {file, "", std::string("the ") + scene.name + " scene's template is missing"});
             continue;
         }
-        world.RegisterScene(scene.index, scene.name,
-                            [t](engine::World& w) { engine::InstantiateAll(w, *t); });
+        if (scene.index != kGameScene) {
+            world.RegisterScene(scene.index, scene.name,
+                                [t](engine::World& w) { engine::InstantiateAll(w, *t); });
+            continue;
+        }
+        Game* self = game.get();
+        const bool asserted = settings.assertWiring;
+        world.RegisterScene(scene.index, scene.name, [t, self, asserted](engine::World& w) {
+            const std::vector<engine::GameObject*> roots = engine::InstantiateAll(w, *t);
+            self->wiring = GameSceneWiringProblems(roots);
+            if (self->wiring.empty()) return;
+            if (!asserted) {
+                // The tools name the problems; nothing of the scene wakes to trip over them.
+                for (engine::GameObject* root : roots) {
+                    root->SetActive(false);
+                    w.Destroy(root);
+                }
+                return;
+            }
+            for (const std::string& problem : self->wiring)
+                engine::log::Error("scenes/game.json: {}", problem);
+            RUBOUT_ASSERT(false, "the game scene is not wired ({} problems)", self->wiring.size());
+        });
     }
 
     if (errors.size() != errorsBefore) return nullptr;

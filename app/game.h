@@ -45,6 +45,11 @@ struct GameSettings {
     std::string remoteConfig;
     // granted, refused or asked; empty: asked.
     std::string notificationPermission;
+    // The device starts without a network.
+    bool offline = false;
+    // A game scene that is not wired is our own fault and fails an
+    // assertion; the content tools report it as a problem of the scene file.
+    bool assertWiring = true;
 };
 
 class Game {
@@ -63,6 +68,8 @@ class Game {
     engine::Renderer* renderer() { return rendererPtr; }
     // The message when the renderer could not be opened.
     const std::string& rendererError() const { return rendererProblem; }
+    // What the game scene lacked when it was last built; empty when wired.
+    const std::vector<std::string>& WiringProblems() const { return wiring; }
     engine::KeyValueStore& store() { return *storePtr; }
     const engine::ComponentRegistry& registry() const { return *registryPtr; }
     const engine::TemplateLibrary& templates() const { return *templatesPtr; }
@@ -79,6 +86,7 @@ class Game {
     std::unique_ptr<engine::World> worldPtr;
     engine::Renderer* rendererPtr = nullptr;
     std::string rendererProblem;
+    std::vector<std::string> wiring;
 };
 
 }  // namespace rubout::app

@@ -8,6 +8,7 @@
 #include <ostream>
 
 #include "app/boot.h"
+#include "app/content_validator.h"
 #include "app/game.h"
 #include "app/solution_player.h"
 #include "app/stroke_player.h"
@@ -212,9 +213,12 @@ std::vector<std::string> GroupProblems(const StrokeGroup& group, const MapKind& 
                            "\", not one of win, lose, undone, restart, none");
     if (!group.check.empty() && !IsStrokeCheck(group.check))
         problems.push_back("a RecordedStroke has the check \"" + group.check +
-                           "\", not one of dab, scribble");
+                           "\", not one of dab, scribble, second");
     if (group.check == kCheckDab && group.outcome == "win")
         problems.push_back("a dab is recorded as winning: a drawn map must need a real rub");
+    if (group.check == kCheckSecond && group.outcome != "win")
+        problems.push_back("a second path is recorded as \"" + group.outcome +
+                           "\": it must be another way to win");
     if (group.check == kCheckScribble && group.outcome == "win" && kind.keepsSomething)
         problems.push_back("a scribble is recorded as winning a map that must keep part of its picture");
     return problems;
@@ -253,6 +257,14 @@ double PeakMemoryMb() {
 }
 
 int VerifyLevels(const VerifyOptions& options, std::ostream& out, std::ostream& err) {
+    // Content that does not validate is not replayed: a stroke of 1e9 s would never end.
+    if (auto problems =
+            ValidateContent({.contentRoot = options.contentRoot, .seed = options.seed, .textFit = false});
+        !problems.empty()) {
+        for (const auto& e : problems) err << e.ToString() << '\n';
+        err << "verify-levels: the content does not validate; nothing is replayed\n";
+        return 2;
+    }
     engine::log::SetStderrEnabled(false);
     struct RestoreStderr {
         ~RestoreStderr() { engine::log::SetStderrEnabled(true); }

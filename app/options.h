@@ -27,7 +27,8 @@ struct Options {
     std::string lang;
     // The outside services report this dependency status instead of "available".
     std::string servicesUnavailable;
-    // The remote-configuration document: a file or an http URL.
+    // The remote-configuration document: a file, or an http:// or https://
+    // address (its scheme in lower case).
     std::string remoteConfig;
     // What the player answers when asked to allow notifications: granted, refused or asked.
     std::string notificationPermission;
@@ -35,16 +36,29 @@ struct Options {
     std::optional<int> level;
     // Play the current map's recorded winning strokes as the finger would.
     bool playSolution = false;
+    // The device reports no network from the start.
+    bool offline = false;
     // verify-levels: fail the run when the peak memory passes this many megabytes.
     std::optional<uint64_t> maxMemoryMb;
     // verify-levels: only these level-list names (all when empty).
     std::vector<std::string> onlyLevels;
 };
 
+// The numbers the command line takes, each with its range; a value outside
+// it is refused, never clamped.
+struct NumberRange {
+    uint64_t min, max;
+};
+constexpr NumberRange kSeedRange{0, UINT64_MAX};
+// Over six months of frames at 60 a second.
+constexpr NumberRange kFramesRange{1, 1'000'000'000};
+// CurrentLevel is an int that a win adds one to: this keeps it far from overflowing.
+constexpr NumberRange kLevelRange{1, 1'000'000};
+constexpr NumberRange kMaxMemoryMbRange{1, 1'048'576};
+
 // Either the options of a run, or the exit code of a run that ends here
-// because help was asked for or the command line was wrong (the message is
-// already written to `out` or `err`). A --level below 1 is a content-kind
-// mistake (exit 2), like a broken script.
+// because help was asked for (exit 0, help on `out`) or the command line was
+// wrong (exit 2, one line on `err` naming the flag).
 struct ParsedOptions {
     std::optional<Options> options;
     int exitCode = 0;

@@ -78,6 +78,13 @@ int RunHeadless(Game& game, const Options& options, std::optional<engine::Script
         auto* services = game.world().GetSubsystem<platform::Services>();
         return services && services->notifications().TapScheduled(n.which);
     });
+    // From the step on the device has (or has not) a network, whatever the
+    // machine says.
+    runner.SetNetworkHook([&game](bool reachable) {
+        engine::log::Info("network reachable: {}", reachable ? "yes" : "no");
+        if (auto* services = game.world().GetSubsystem<platform::Services>())
+            services->reachability().Force(reachable);
+    });
     runner.SetTapHook(
         [&game](engine::GameObject& object) { return TapAsAFingerWould(game.world(), object); });
     if (script) runner.SetScript(std::move(*script));
@@ -148,7 +155,8 @@ int RunParsed(const Options& options, StopSignals& stop) {
                           .deviceLanguage = options.lang,
                           .servicesUnavailable = options.servicesUnavailable,
                           .remoteConfig = RemoteConfigSource(options.remoteConfig),
-                          .notificationPermission = options.notificationPermission};
+                          .notificationPermission = options.notificationPermission,
+                          .offline = options.offline};
     std::unique_ptr<Game> game = Game::Create(settings, errors);
     if (!game) return ReportContentErrors(errors);
 

@@ -7,3 +7,10 @@ extern "C" const char* __lsan_default_suppressions() {
            "leak:libGLX_mesa.so\n"
            "leak:swrast_dri.so\n";
 }
+
+// The leak check at exit walks each thread's dynamic TLS, and this release of
+// the sanitizer runtime can read a GL driver thread's TLS table while that
+// thread is exiting and crash in its own tracer ("Tracer caught signal 11")
+// after every test has passed. Only libraries loaded at run time (the GL
+// driver, SDL's back ends) have dynamic TLS, and their leaks are not ours.
+extern "C" const char* __asan_default_options() { return "intercept_tls_get_addr=0"; }

@@ -14,7 +14,8 @@ ToolGame::ToolGame(const std::filesystem::path& contentRoot, uint64_t seed) {
                             .simulatedClock = true,
                             .seed = seed,
                             .headless = true,
-                            .openRenderer = false},
+                            .openRenderer = false,
+                            .assertWiring = false},
                            contentErrors);
     if (!gamePtr) return;
     engine::World& w = gamePtr->world();

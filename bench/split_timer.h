@@ -15,19 +15,13 @@
 // The counters are milliseconds per iteration for each side and the ratios
 // measured / baseline ("wallRatio", "cpuRatio").
 #include <benchmark/benchmark.h>
-#include <time.h>
 
 #include <chrono>
 #include <string>
 
-namespace bench {
+#include "bench/bench_timing.h"
 
-// CPU time of the calling thread, in seconds.
-inline double ThreadCpuSeconds() {
-    timespec t{};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
-    return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
-}
+namespace bench {
 
 inline double WallSeconds() {
     return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();

@@ -11,7 +11,7 @@
 #include <cstdlib>
 #include <vector>
 
-#include "engine/destructible/convex_decomposition.h"
+#include "engine/geometry/convex_decomposition.h"
 #include "engine/destructible/sprite_shape.h"
 
 namespace rubout::fuzz {

@@ -1,7 +1,6 @@
 set(LEVEL_ERASE_SOURCES
   ${CMAKE_CURRENT_SOURCE_DIR}/erase_components.cpp
   ${CMAKE_CURRENT_SOURCE_DIR}/scratch.cpp
-  ${CMAKE_CURRENT_SOURCE_DIR}/stroke_probe.cpp
   ${CMAKE_CURRENT_SOURCE_DIR}/extra_erase.cpp
   ${CMAKE_CURRENT_SOURCE_DIR}/tag_rules.cpp
   ${CMAKE_CURRENT_SOURCE_DIR}/object_check.cpp

@@ -12,6 +12,7 @@
 #include "level/box_check.h"
 #include "level/check_object_connect.h"
 #include "level/map_controller.h"
+#include "level/map_rules.h"
 #include "level/object_move.h"
 #include "ui/ui_controller.h"
 
@@ -33,7 +34,8 @@ void MakeDynamic(engine::Rigidbody2D& body, RigidbodyConstraints2D constraints) 
 
 // A destructible piece collides through the kit's own collider.
 void EnsureCollider(engine::GameObject& object) {
-    if (object.GetComponent<engine::DestructibleSprite>() && !object.GetComponent<engine::DestructibleCollider>())
+    if (object.GetComponent<engine::DestructibleSprite>() &&
+        !object.GetComponent<engine::DestructibleCollider>())
         object.AddComponent<engine::DestructibleCollider>();
 }
 
@@ -57,14 +59,16 @@ bool FrozenOrNotDynamic(const engine::Rigidbody2D& body) {
 void PrepareAgain(engine::GameObject& object, bool freezeRotation) {
     EnsureCollider(object);
     engine::Rigidbody2D* body = EnsureBody(object);
-    if (body && FrozenOrNotDynamic(*body) && !FixtureOf(object)) MakeDynamic(*body, FrozenRotationWhen(freezeRotation));
+    if (body && FrozenOrNotDynamic(*body) && !FixtureOf(object))
+        MakeDynamic(*body, FrozenRotationWhen(freezeRotation));
 }
 
 // Single-stroke maps leave pieces a fixture group holds to the kit.
 void Release(engine::GameObject& object, bool freezeRotation) {
     EnsureCollider(object);
     engine::Rigidbody2D* body = EnsureBody(object);
-    if (body && !object.GetComponent<engine::FixtureGroup>()) MakeDynamic(*body, FrozenRotationWhen(freezeRotation));
+    if (body && !object.GetComponent<engine::FixtureGroup>())
+        MakeDynamic(*body, FrozenRotationWhen(freezeRotation));
 }
 
 // Whether the joint on `jointObj` holds on to something other than the object's fixture.
@@ -110,7 +114,7 @@ void MapController::ActiveMap() {
             }
         }
         if (level.ObjEraseCanMove) {
-            const bool freeze = level.no == 0;
+            const bool freeze = RulesOf(level.no).movablesUpright;
             for (engine::GameObject* child : ChildrenOf(level.objContain)) PrepareAgain(*child, freeze);
             for (const engine::Ref<engine::GameObject>& object : level.ObjCanErase)
                 if (object) PrepareAgain(*object, freeze);
@@ -124,20 +128,21 @@ void MapController::ActiveMap() {
                 if (box->active && box->status == 2) failed = true;
                 if (box->status == 1) (box->active ? marked1Erased : marked1Untouched) = true;
             }
-            if (level.no == 16 ? !marked1Erased : !marked1Untouched) failed = true;
+            if (RulesOf(level.no).capNeedsMarkedErased ? !marked1Erased : !marked1Untouched) failed = true;
             if (failed) {
                 LoadMap(isChapterMode, curChapter, true, false, false);
                 return;
             }
         }
         activePhysicMap = true;
+        const MapRules& rules = RulesOf(level.no);
         for (const engine::Ref<CheckObjectConnect>& link : level.needRecheckJoints)
             if (link) link->CheckJoint();
         for (const engine::Ref<engine::GameObject>& ref : level.ObjCanMove) {
             engine::GameObject* object = ref.Get();
             if (!object) continue;
-            if (level.no == 0 && HeldElsewhere(level.jointObj, *object)) ToGhostLayer(*object);
-            Release(*object, level.no == 0);
+            if (rules.ghostHeldMovables && HeldElsewhere(level.jointObj, *object)) ToGhostLayer(*object);
+            Release(*object, rules.movablesUpright);
         }
         for (const engine::Ref<engine::GameObject>& ref : level.ObjCanErase) {
             engine::GameObject* object = ref.Get();
@@ -146,13 +151,13 @@ void MapController::ActiveMap() {
             if (level.ObjEraseCanMove) {
                 engine::Rigidbody2D* body = EnsureBody(*object);
                 if (body && !object->GetComponent<engine::FixtureGroup>())
-                    MakeDynamic(*body, FrozenRotationWhen(level.no == 31));
+                    MakeDynamic(*body, FrozenRotationWhen(rules.erasablesUpright));
             }
         }
         for (engine::GameObject* child : ChildrenOf(level.objContain)) {
             if (level.ObjEraseCanMove) {
-                if (level.no == 20 && HeldElsewhere(level.jointObj, *child)) ToGhostLayer(*child);
-                Release(*child, level.no == 31);
+                if (rules.ghostHeldContained && HeldElsewhere(level.jointObj, *child)) ToGhostLayer(*child);
+                Release(*child, rules.erasablesUpright);
             } else {
                 EnsureCollider(*child);
             }

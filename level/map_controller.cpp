@@ -13,6 +13,7 @@
 #include "engine/core/transform.h"
 #include "engine/core/world.h"
 #include "engine/destructible/destructible_splitter.h"
+#include "engine/log/check.h"
 #include "engine/log/log.h"
 #include "engine/ui/image.h"
 #include "engine/ui/slider.h"
@@ -116,6 +117,11 @@ void MapController::LoadMap(bool isChapter, int chapter, bool reloadPhys, bool o
         engine::log::Error("MapController: no progress store; no level can be chosen");
         return;
     }
+    // The scene's wiring was checked when it was built; past that a missing
+    // UI is our own fault.
+    RUBOUT_ASSERT(uicon, "MapController on '{}' has no UIController", gameObject().Path());
+    if (!uicon) return;
+    UIController& ui = *uicon;
     ++loadCount;
     // The old map's stroke ends here even when no new map can be loaded.
     if (scr) scr->EndStroke();
@@ -125,7 +131,7 @@ void MapController::LoadMap(bool isChapter, int chapter, bool reloadPhys, bool o
     if (AdsManager::Instance)
         AdsManager::Instance->ShowBannerWithDistance(BannerID::BANNER_COLLAP_PLAY, BannerID::BANNER_PLAY);
 
-    if (uicon) uicon->doneChapter = false;
+    ui.doneChapter = false;
     isChapterMode = isChapter;
     pref->SetIsCurGameNormal(true);
     curChapter = chapter;
@@ -133,10 +139,16 @@ void MapController::LoadMap(bool isChapter, int chapter, bool reloadPhys, bool o
     activeMap = false;
     erasedSth = false;
     drawnOne = false;
-    if (uicon) uicon->canInteract = true;
+    ui.canInteract = true;
     hinting = false;
 
-    if (curMap) world().Destroy(&curMap->gameObject());
+    if (curMap) {
+        // Destruction waits for the end of the frame; switched off now, the
+        // old pieces leave the physics before the fresh copy's first step,
+        // so a ball lying in the old goal cannot win the new one.
+        curMap->gameObject().SetActive(false);
+        world().Destroy(&curMap->gameObject());
+    }
     curMap.Reset();
 
     engine::log::Info("CurrentMap: {}", pref->CurrentMap());
@@ -162,12 +174,10 @@ void MapController::LoadMap(bool isChapter, int chapter, bool reloadPhys, bool o
     const bool story = pref->isPlayStory();
     const bool special = pref->isPlaySpecial();
 
-    if (uicon) {
-        uicon->ActiveBtnBar(false, true);
-        uicon->changedSprErase();
-    }
+    ui.ActiveBtnBar(false, true);
+    ui.changedSprErase();
 
-    if (engine::ui::Image* icon = uicon ? uicon->iconBonus() : nullptr) {
+    if (engine::ui::Image* icon = ui.iconBonus()) {
         engine::GameObject& iconObject = icon->gameObject();
         if (pref->CurrentLevel() < 3 || isChapterMode) {
             if (iconObject.ActiveSelf()) iconObject.SetActive(false);
@@ -180,37 +190,32 @@ void MapController::LoadMap(bool isChapter, int chapter, bool reloadPhys, bool o
     if (!isChapter) {
         // Story maps come up in normal play too, and their answers are
         // buttons: give them the map's pictures as a chapter load does.
-        if (story && uicon) uicon->changeSprite();
+        if (story) ui.changeSprite();
         const int level = pref->CurrentLevel();
         for (int index = 0; index < pref->maxChapter(); ++index) {
             const int* req = ChapterEntry(pref->chapterReq, index);
             const int* unlocked = ChapterEntry(pref->chapterUnlocked, index);
             if (!req || !unlocked) continue;
             if (*req + 1 == level && !isShowNoti && *unlocked == 0 && level >= 3) {
-                if (uicon) {
-                    uicon->pausing = true;
-                    uicon->SwitchPopup(Popup::NotiChap);
-                    uicon->ShowChapter(index);
-                }
+                ui.pausing = true;
+                ui.SwitchPopup(Popup::NotiChap);
+                ui.ShowChapter(index);
                 break;
             }
         }
     } else if (story) {
         const int step = ChapterProgress();
-        if (uicon) {
-            uicon->changeSprite();
-            uicon->storyPrecessUpdate(step);
-            if (step == noLose && lose) {
-                uicon->SetReloadMap(true);
-            } else if (uicon->reloadMap()) {
-                noLose = -1;
-                uicon->SetReloadMap(false);
-            }
+        ui.changeSprite();
+        ui.storyPrecessUpdate(step);
+        if (step == noLose && lose) {
+            ui.SetReloadMap(true);
+        } else if (ui.reloadMap()) {
+            noLose = -1;
+            ui.SetReloadMap(false);
         }
     } else {
         const int step = ChapterProgress();
-        if (engine::ui::Slider* bar = uicon ? uicon->chapterPross() : nullptr)
-            bar->SetValue(static_cast<float>(step) / 5.0f);
+        if (engine::ui::Slider* bar = ui.chapterPross()) bar->SetValue(static_cast<float>(step) / 5.0f);
         ShowChapterStars(step);
     }
 
@@ -240,8 +245,7 @@ void MapController::LoadMap(bool isChapter, int chapter, bool reloadPhys, bool o
             capEvent.clear();
             if (!curMap->dataCap.empty()) capEvent = ReadLevelData(curMap->dataCap);
         }
-        if (engine::GameObject* tutorial = curMap->TutorialObj.Get())
-            tutorial->SetActive(!(uicon && uicon->testMode));
+        if (engine::GameObject* tutorial = curMap->TutorialObj.Get()) tutorial->SetActive(!ui.testMode);
 
         // Entries a short list lacks read as 0 (the check above named them).
         auto entry = [](const std::vector<int>& list, size_t i) { return i < list.size() ? list[i] : 0; };
@@ -271,10 +275,10 @@ void MapController::LoadMap(bool isChapter, int chapter, bool reloadPhys, bool o
     }
 
     pref->SetNotiDes();
-    if (uicon) uicon->gamePopUpChangeTextLevel();
+    ui.gamePopUpChangeTextLevel();
     if (engine::GameObject* tick = Tick.Get()) tick->SetActive(false);
     // The settings popup holds play back while it shows.
-    if (uicon && !(uicon->setting && uicon->setting->show)) uicon->playing = true;
+    if (!(ui.setting && ui.setting->show)) ui.playing = true;
     ResetBoxes(false, story);
     if (engine::GameObject* tool = scratching.Get()) tool->SetActive(!story);
 }

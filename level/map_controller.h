@@ -74,7 +74,9 @@ class MapController : public engine::Component {
     engine::Sequence CheckEndMap();
     void ChooseFunc(chooseType type);
     engine::Sequence CheckDoneStory(bool win);
-    void SetLoseObjectCheck(const std::vector<engine::Ref<ObjectCheck>>& objs, bool win);
+    // Whether a present sensor of `objs` failed: a win sensor (`win`) not
+    // reached, or a lose sensor fired. A failure also marks `lose`.
+    bool SetLoseObjectCheck(const std::vector<engine::Ref<ObjectCheck>>& objs, bool win);
 
     // End of a level.
     void WinLevel();
@@ -82,6 +84,9 @@ class MapController : public engine::Component {
     engine::Sequence delayWin();
     engine::Sequence delayLose();
     void trackEvent(bool win);
+    // The end of the win or lose sequence: the level's events, then the UI's
+    // end of the game.
+    void HandOverEnd(bool win, bool canReward);
     void ShowEffect(bool win);
 
     // Hints.

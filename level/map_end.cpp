@@ -79,6 +79,8 @@ void MapController::LoseLevel() {
 engine::Sequence MapController::delayWin() {
     PrefManager* pref = PrefManager::pref.Get();
     if (!curMap || !pref) co_return;
+    // A level loaded meanwhile owns the eraser, the map and the handover.
+    const int load = loadCount;
     for (const engine::Ref<engine::GameObject>& part : curMap->animWin) {
         if (!part) continue;
         part->SetActive(true);
@@ -87,21 +89,29 @@ engine::Sequence MapController::delayWin() {
     if (pref->gamePlay() == GamePlay::Story && uicon) uicon->storyPrecessUpdate(ChapterProgress() + 1);
     if (engine::GameObject* tick = Tick.Get()) tick->SetActive(true);
     if (uicon) uicon->showEndGame();
-    pref->PlaySound(pref->gamePlay() == GamePlay::Special ? AudioManager::state::WinGS : AudioManager::state::Win);
+    pref->PlaySound(pref->gamePlay() == GamePlay::Special ? AudioManager::state::WinGS
+                                                          : AudioManager::state::Win);
     if (uicon) uicon->ShowWinEffect();
     ShowUnmasked(curMap->partShowWin);
 
     co_await engine::WaitSeconds(0.1);
+    if (load != loadCount) co_return;
     if (curMap) HideAll(curMap->partHideAfterWin);
     co_await engine::WaitSeconds(0.5);
+    if (load != loadCount) co_return;
 
     if (engine::GameObject* tool = scratching.Get()) tool->SetActive(false);
-    if (curMap && curMap->waitAfterWin) co_await engine::WaitSeconds(curMap->waitingTime);
+    if (curMap && curMap->waitAfterWin) {
+        co_await engine::WaitSeconds(curMap->waitingTime);
+        if (load != loadCount) co_return;
+    }
 
     if (curMap) {
         if (engine::GameObject* part = curMap->partHideAfterWin2.Get()) part->SetActive(false);
-        if (engine::ShapeRenderer* shape = curMap->animShowAfterWin.Get()) shape->sortingOrder = curMap->layer;
-        if (engine::SpriteRenderer* sprite = curMap->changeLayerAfterWin.Get()) sprite->sortingOrder = curMap->layer;
+        if (engine::ShapeRenderer* shape = curMap->animShowAfterWin.Get())
+            shape->sortingOrder = curMap->layer;
+        if (engine::SpriteRenderer* sprite = curMap->changeLayerAfterWin.Get())
+            sprite->sortingOrder = curMap->layer;
     }
 
     bool reward = false;
@@ -131,17 +141,20 @@ engine::Sequence MapController::delayWin() {
             }
             pref->SaveCurrentChapterProcess();
         } else {
-            engine::log::Error("MapController: chapter {} has no progress entry; the win is not counted", curChapter);
+            engine::log::Error("MapController: chapter {} has no progress entry; the win is not counted",
+                               curChapter);
         }
     }
 
     co_await engine::WaitSeconds(2.5);
-    if (uicon) uicon->EndGame(true, reward);
+    if (load != loadCount) co_return;
+    HandOverEnd(true, reward);
 }
 
 engine::Sequence MapController::delayLose() {
     PrefManager* pref = PrefManager::pref.Get();
     if (!curMap || !pref) co_return;
+    const int load = loadCount;
     if (pref->gamePlay() == GamePlay::Story) {
         lose = true;
         noLose = ChapterProgress();
@@ -162,7 +175,8 @@ engine::Sequence MapController::delayLose() {
         else if (emojis.empty())
             engine::log::Error("MapController: emojis is empty; the lose face keeps its picture");
         else
-            sprite->SetSprite(emojis[static_cast<size_t>(world().random().Range(0, static_cast<int>(emojis.size())))].path);
+            sprite->SetSprite(
+                emojis[static_cast<size_t>(world().random().Range(0, static_cast<int>(emojis.size())))].path);
     }
     if (uicon) uicon->showEndGame();
     ShowUnmasked(curMap->partShowLose);
@@ -172,8 +186,16 @@ engine::Sequence MapController::delayLose() {
         engine::log::Info("MapController: no banner format; the result banner is not shown");
 
     co_await engine::WaitSeconds(0.5);
+    if (load != loadCount) co_return;
     if (engine::GameObject* tool = scratching.Get()) tool->SetActive(false);
-    if (uicon) uicon->EndGame(false, false);
+    HandOverEnd(false, false);
+}
+
+void MapController::HandOverEnd(bool win, bool canReward) {
+    // The events name the level just played, so they go before the UI
+    // advances it.
+    trackEvent(win);
+    if (uicon) uicon->EndGame(win, canReward);
 }
 
 void MapController::trackEvent(bool win) {
@@ -187,11 +209,11 @@ void MapController::trackEvent(bool win) {
     // A win has already counted the step; both name the step just played.
     const int step = win ? ChapterProgress() : ChapterProgress() + 1;
     if (pref->isPlaySpecial())
-        FirebaseManager::TrackEvent(std::string(win ? "WIN_LEVEL_" : "LOSE_LEVEL_") + "CHRISTMAS_2024_LEVEL_" +
-                                    std::to_string(step));
+        FirebaseManager::TrackEvent(std::string(win ? "WIN_LEVEL_" : "LOSE_LEVEL_") +
+                                    "CHRISTMAS_2024_LEVEL_" + std::to_string(step));
     else
-        FirebaseManager::TrackEvent(std::string(win ? "WIN_CHAPTER_" : "LOSE_CHAPTER_") + std::to_string(curChapter) +
-                                    "_LEVEL_" + std::to_string(step));
+        FirebaseManager::TrackEvent(std::string(win ? "WIN_CHAPTER_" : "LOSE_CHAPTER_") +
+                                    std::to_string(curChapter) + "_LEVEL_" + std::to_string(step));
 }
 
 void MapController::ShowEffect(bool win) {

@@ -8,6 +8,7 @@
 #include "engine/render/sprite_renderer.h"
 #include "level/d3.h"
 #include "level/map_controller.h"
+#include "level/map_rules.h"
 #include "progress/pref_manager.h"
 #include "sdk/services/firebase_manager.h"
 #include "ui/ui_controller.h"
@@ -46,7 +47,8 @@ void MapController::HintShow() {
             FirebaseManager::TrackEvent("TIPS_LEVEL_" + D3(pref->CurrentLevel()));
             FirebaseManager::TrackEvent("TIPS_MAP_" + D3(pref->CurrentMap()));
         } else if (pref->isPlaySpecial()) {
-            FirebaseManager::TrackEvent("TIPS_LEVEL_CHRISTMAS_2024_LEVEL_" + std::to_string(ChapterProgress() + 1));
+            FirebaseManager::TrackEvent("TIPS_LEVEL_CHRISTMAS_2024_LEVEL_" +
+                                        std::to_string(ChapterProgress() + 1));
         } else {
             FirebaseManager::TrackEvent("TIPS_CHAPTER_" + std::to_string(curChapter) + "_" +
                                         std::to_string(ChapterProgress() + 1));
@@ -54,34 +56,35 @@ void MapController::HintShow() {
     }
     if (uicon) uicon->CheckHintCount();
     if (!curMap) return;
-    if (curMap->PhysicalMap || curMap->no == 79 || curMap->no == 13)
+    if (curMap->PhysicalMap || RulesOf(curMap->no).hintPartsShown)
         for (const engine::Ref<engine::GameObject>& part : curMap->partHint)
             if (part) part->SetActive(true);
     if (hinting)
-        InvokeRepeating("RunHint", 0, curMap->no == 0 ? 1.0 : 0.5, [this] { RunHint(); });
+        InvokeRepeating("RunHint", 0, RulesOf(curMap->no).hintDrawnShapes ? 1.0 : 0.5, [this] { RunHint(); });
     else
         CancelInvoke("RunHint");
 }
 
 void MapController::RunHint() {
     if (curMap) {
-        const int no = curMap->no;
+        const MapRules& rules = RulesOf(curMap->no);
         for (const engine::Ref<engine::GameObject>& part : curMap->partHint) {
             engine::GameObject* object = part.Get();
             if (!object) continue;
             auto* sprite = object->GetComponent<engine::SpriteRenderer>();
-            if (no == 0) {
+            if (rules.hintDrawnShapes) {
                 if (sprite) BlinkSprite(*sprite, engine::Color(1, 1, 1, 0.25f), 0.5f);
             } else if (sprite) {
                 BlinkSprite(*sprite, engine::Color(0.5f, 0.5f, 0.5f, 1), 0.25f);
-            } else if (no == 13 || no == 10) {
+            } else if (rules.hintShapesToggle) {
                 if (auto* shape = object->GetComponent<engine::ShapeRenderer>())
                     shape->SetEnabled(!shape->Enabled());
                 else
                     ReportHintProblem(*object, "a sprite or a ShapeRenderer");
             } else if (auto* skeleton = object->GetComponent<engine::Skeleton>()) {
-                const float e = no == 37 ? 0.0f : 0.5f;
-                skeleton->SetColor(IsWhite(skeleton->GetColor()) ? engine::Color(e, e, e, 1) : engine::Color::White());
+                const float e = rules.hintSkeletonDim;
+                skeleton->SetColor(IsWhite(skeleton->GetColor()) ? engine::Color(e, e, e, 1)
+                                                                 : engine::Color::White());
             } else {
                 ReportHintProblem(*object, "a sprite or a Skeleton");
             }

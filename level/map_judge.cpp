@@ -6,6 +6,7 @@
 #include "engine/time/clock.h"
 #include "level/box_check.h"
 #include "level/map_controller.h"
+#include "level/map_rules.h"
 #include "level/object_check.h"
 #include "level/object_move.h"
 #include "level/scratch.h"
@@ -15,7 +16,9 @@ namespace {
 
 // A box breaks a pattern value when it must be erased over and was not, or
 // must stay untouched and was erased over.
-bool Breaks(const BoxCheck& box, int value) { return (value == 1 && !box.active) || (value == 2 && box.active); }
+bool Breaks(const BoxCheck& box, int value) {
+    return (value == 1 && !box.active) || (value == 2 && box.active);
+}
 
 void ReleaseMovables(const Map& level) {
     for (const engine::Ref<engine::GameObject>& object : level.ObjCanMove)
@@ -33,7 +36,7 @@ void MapController::CheckDone() {
         bool loseSensorFired = false;
         for (const engine::Ref<ObjectCheck>& sensor : curMap->ObjLose)
             if (sensor && sensor->active) loseSensorFired = true;
-        win = !(loseSensorFired && curMap->no != 50);
+        win = !(loseSensorFired && !RulesOf(curMap->no).loseSensorWins);
     } else {
         bool winBroken = false;
         for (const engine::Ref<BoxCheck>& box : boxesMap)
@@ -55,7 +58,7 @@ void MapController::CheckDone() {
     if (!Playing()) return;
     if (scr) scr->ResetErase();
     hinting = false;
-    if (curMap->no == 0) {
+    if (RulesOf(curMap->no).hintDrawnShapes) {
         for (const engine::Ref<engine::GameObject>& part : curMap->partHint)
             if (part) part->SetActive(false);
         for (const engine::Ref<engine::GameObject>& part : curMap->partHint)
@@ -81,17 +84,23 @@ engine::Sequence MapController::CheckEndGame() {
     if (drawnOne) co_return;
     drawnOne = true;
     const int load = loadCount;
-    countdown = curMap && curMap->no == 10 ? 3.0f : 5.0f;
+    countdown = RulesOf(curMap ? curMap->no : -1).countdownSeconds;
     Countdown state;
     while ((state = CountdownStep(load)) == Countdown::Running) co_await engine::WaitPhysicsStep();
     if (state == Countdown::Stopped) co_return;
     if (scr) scr->ResetErase();
     hinting = false;
+    // Outlasting the countdown is a win only where the map asks for nothing
+    // more: a goal left unreached, or a lose sensor that fired, is a loss.
+    bool failed = false;
     if (curMap) {
-        SetLoseObjectCheck(curMap->ObjLose, false);
-        SetLoseObjectCheck(curMap->ObjWin, true);
+        failed = SetLoseObjectCheck(curMap->ObjLose, false);
+        failed = SetLoseObjectCheck(curMap->ObjWin, true) || failed;
     }
-    WinLevel();
+    if (failed)
+        LoseLevel();
+    else
+        WinLevel();
 }
 
 engine::Sequence MapController::CheckEndMap() {
@@ -107,7 +116,9 @@ engine::Sequence MapController::CheckEndMap() {
 
 void MapController::ChooseFunc(chooseType type) {
     if (!isStarted()) return;
-    const char* trigger = type == chooseType::choose1 ? "Choose1" : type == chooseType::choose2 ? "Choose2" : "";
+    const char* trigger = type == chooseType::choose1   ? "Choose1"
+                          : type == chooseType::choose2 ? "Choose2"
+                                                        : "";
     for (const engine::Ref<engine::Animator>& anim : curMap->Anim) {
         if (!anim) continue;
         anim->gameObject().SetActive(true);
@@ -127,9 +138,12 @@ engine::Sequence MapController::CheckDoneStory(bool win) {
         LoseLevel();
 }
 
-void MapController::SetLoseObjectCheck(const std::vector<engine::Ref<ObjectCheck>>& objs, bool win) {
+bool MapController::SetLoseObjectCheck(const std::vector<engine::Ref<ObjectCheck>>& objs, bool win) {
+    bool failed = false;
     for (const engine::Ref<ObjectCheck>& sensor : objs) {
         if (!sensor) continue;
-        if (win ? !sensor->active : sensor->active) lose = true;
+        if (win ? !sensor->active : sensor->active) failed = true;
     }
+    if (failed) lose = true;
+    return failed;
 }

@@ -10,19 +10,8 @@
 #include "engine/render/sprite_renderer.h"
 #include "level/map.h"
 #include "level/map_controller.h"
+#include "level/map_rules.h"
 #include "level/tag_rules.h"
-
-namespace {
-
-// Maps whose sensors adjust what reaches them, or leave the judgement to
-// the countdown.
-constexpr int kMapFreezesErasables = 3;
-constexpr int kMapCountdownJudges = 10;
-constexpr int kMapMasksTarget = 26;
-constexpr int kMapStopsTarget = 55;
-constexpr int kMapReleasesTarget = 151;
-
-}  // namespace
 
 void ObjectCheck::Fire() {
     active = true;
@@ -65,8 +54,8 @@ void ObjectCheck::OnCollisionEnter2D(const engine::Collision2D& collision) {
         if (controller && played) {
             if (played->CanDrawMultiply) {
                 controller->WinLevel();
-            } else if (played->no != kMapCountdownJudges) {
-                if (played->no == kMapStopsTarget)
+            } else if (!RulesOf(played->no).countdownJudges) {
+                if (RulesOf(played->no).stopsTarget)
                     if (auto* body = o.GetComponent<engine::Rigidbody2D>()) body->SetVelocity({0, 0});
                 controller->CheckDone();
             }
@@ -75,7 +64,7 @@ void ObjectCheck::OnCollisionEnter2D(const engine::Collision2D& collision) {
     }
     // The level may have ended above; the erasables only stop moving.
     played = PlayedMap();
-    if (played && played->no == kMapFreezesErasables && BelongsToTagged(other, tags::kDeletable)) {
+    if (played && RulesOf(played->no).freezesErasablesOnHit && BelongsToTagged(other, tags::kDeletable)) {
         for (const auto& object : played->ObjCanErase)
             if (engine::GameObject* e = object.Get())
                 if (auto* body = e->GetComponent<engine::Rigidbody2D>())
@@ -88,7 +77,7 @@ void ObjectCheck::OnTriggerEnter2D(engine::Collider2D& other) {
     MapController* controller = MapController::map.Get();
     Map* played = PlayedMap();
     const bool multiStroke = played && played->CanDrawMultiply;
-    const int no = played ? played->no : -1;
+    const MapRules& rules = RulesOf(played ? played->no : -1);
     engine::GameObject& target = other.gameObject();
 
     if (checkWinLoseObj && !active) {
@@ -96,17 +85,17 @@ void ObjectCheck::OnTriggerEnter2D(engine::Collider2D& other) {
         if (controller && played) {
             if (multiStroke) {
                 controller->WinLevel();
-            } else if (no != kMapCountdownJudges) {
-                if (no == kMapFreezesErasables) target.transform().SetRotation(0);
-                if (no == kMapStopsTarget)
+            } else if (!rules.countdownJudges) {
+                if (rules.freezesErasablesOnHit) target.transform().SetRotation(0);
+                if (rules.stopsTarget)
                     if (auto* body = target.GetComponent<engine::Rigidbody2D>()) body->SetVelocity({0, 0});
-                if (no == kMapReleasesTarget)
+                if (rules.releasesTarget)
                     if (auto* joint = target.GetComponent<engine::TargetJoint2D>()) joint->SetEnabled(false);
                 controller->CheckDone();
             }
         }
     }
-    if (multiStroke || no == kMapMasksTarget)
+    if (multiStroke || rules.masksTarget)
         if (auto* sprite = target.GetComponent<engine::SpriteRenderer>())
             sprite->maskInteraction = engine::MaskInteraction::VisibleInsideMask;
 }

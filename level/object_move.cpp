@@ -5,12 +5,10 @@
 #include "engine/physics/rigidbody_2d.h"
 #include "level/map.h"
 #include "level/map_controller.h"
+#include "level/map_rules.h"
 #include "level/tag_rules.h"
 
 namespace {
-
-constexpr int kMapUprightRelease = 31;
-constexpr int kMapUprightForced = 0;
 
 // Static then dynamic, so the body wakes up where it stands even when it was
 // dynamic already.
@@ -32,7 +30,7 @@ void ObjectMove::OnTriggerExit2D(engine::Collider2D& other) {
     if (active || !other.gameObject().CompareTag(tags::kDeletable)) return;
     active = true;
     Map* played = PlayedMap();
-    Release(gameObject(), played && played->no == kMapUprightRelease);
+    Release(gameObject(), played && RulesOf(played->no).moveUprightOnRelease);
     MapController* controller = MapController::map.Get();
     if (controller && played && played->CanDrawMultiply) StartSequence(controller->CheckEndGame());
 }
@@ -42,5 +40,5 @@ void ObjectMove::ActiveCap() {
     ForceActive = true;
     active = true;
     Map* played = PlayedMap();
-    Release(gameObject(), played && played->no == kMapUprightForced);
+    Release(gameObject(), played && RulesOf(played->no).moveUprightWhenForced);
 }

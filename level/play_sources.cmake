@@ -7,4 +7,5 @@ set(LEVEL_PLAY_SOURCES
   ${CMAKE_CURRENT_SOURCE_DIR}/map_judge.cpp
   ${CMAKE_CURRENT_SOURCE_DIR}/map_end.cpp
   ${CMAKE_CURRENT_SOURCE_DIR}/map_hint.cpp
-  ${CMAKE_CURRENT_SOURCE_DIR}/map_activation.cpp)
+  ${CMAKE_CURRENT_SOURCE_DIR}/map_activation.cpp
+  ${CMAKE_CURRENT_SOURCE_DIR}/map_rules.cpp)

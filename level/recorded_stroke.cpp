@@ -30,7 +30,9 @@ const char* StrokeOutcomeName(StrokeOutcome outcome) {
     return "?";
 }
 
-bool IsStrokeCheck(std::string_view check) { return check == kCheckDab || check == kCheckScribble; }
+bool IsStrokeCheck(std::string_view check) {
+    return check == kCheckDab || check == kCheckScribble || check == kCheckSecond;
+}
 
 std::vector<const RecordedStroke*> StrokesFor(const engine::GameObject& levelRoot, std::string_view outcome,
                                               std::string_view check) {

@@ -35,13 +35,15 @@ class RecordedStroke : public engine::Component {
     // the probes a level is checked against for fairness: a short press at
     // the centre of what must be rubbed out, and a dense zigzag over the whole
     // play area. Their outcome says what the map answers to them; the
-    // solution player never plays them.
+    // solution player never plays them. "second" is another winning path a
+    // player would take, so that a win does not hang on one exact line.
     std::string check;
 };
 
 // The probe strokes a level can carry, besides its ordinary ones.
 inline constexpr const char* kCheckDab = "dab";
 inline constexpr const char* kCheckScribble = "scribble";
+inline constexpr const char* kCheckSecond = "second";
 bool IsStrokeCheck(std::string_view check);
 
 // Strokes that are replayed together: one outcome of one check ("" for the

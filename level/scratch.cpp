@@ -15,7 +15,7 @@
 #include "level/box_check.h"
 #include "level/map.h"
 #include "level/map_controller.h"
-#include "level/stroke_probe.h"
+#include "level/map_rules.h"
 #include "progress/pref_manager.h"
 #include "sdk/services/vibrator.h"
 #include "ui/ui_controller.h"
@@ -109,7 +109,7 @@ engine::Collider2D* scratch::Probe(engine::Vec2 at, float radius, uint32_t layer
         physics->SyncTransforms();
         probesSynced = true;
     }
-    return NearestCollider(*physics, at, radius, layers);
+    return physics->OverlapCircleSynced(at, radius, layers);
 }
 
 engine::Vec2 scratch::mousePos() const {
@@ -178,11 +178,12 @@ void scratch::Press() {
         if (::extraErase* target = targetErase.Get()) target->press = true;
         Show(extraErase, true);
     }
-    if (controller->hinting && (played->PhysicalMap || played->no == 0)) {
+    const bool drawnHints = RulesOf(played->no).hintDrawnShapes;
+    if (controller->hinting && (played->PhysicalMap || drawnHints)) {
         for (const auto& part : played->partHint) {
             engine::GameObject* o = part.Get();
             if (!o) continue;
-            if (played->no != 0) {
+            if (!drawnHints) {
                 o->SetActive(false);
             } else if (auto* sprite = o->GetComponent<engine::SpriteRenderer>()) {
                 sprite->SetColor(engine::Color::White());
@@ -221,7 +222,7 @@ void scratch::LerpPos() {
         }
         return;
     }
-    if (played->no == 0) {
+    if (RulesOf(played->no).sparseMasks) {
         while (engine::Vec2::Distance(posCur, endPos) > kPhysicalMaskReach) {
             posCur = MoveTowards(posCur, endPos, kPhysicalMaskSpacing);
             spawnMask(posCur);

@@ -4,8 +4,9 @@
 
 namespace platform {
 
-AnalyticsService::AnalyticsService(engine::World& world, const std::filesystem::path& dataDir)
-    : world(world), file(dataDir, "analytics.jsonl") {}
+AnalyticsService::AnalyticsService(engine::World& world, const std::filesystem::path& dataDir,
+                                   JsonlRotation rotation)
+    : world(world), file(dataDir, "analytics.jsonl", rotation) {}
 
 void AnalyticsService::LogEvent(const std::string& name) { LogEvent(name, {}); }
 

@@ -2,7 +2,9 @@
 // The analytics service: named events with an optional ordered list of
 // parameters. Each event goes to <dataDir>/analytics.jsonl as
 //   {"time":12.5,"name":"ad_impression","parameters":{"ad_platform":"AdMob","value":1.5}}
-// where time is the run's clock in seconds, and is kept in memory too.
+// where time is the run's clock in seconds, and is kept in memory too. The
+// file is rotated at 5 MB, keeping three older ones (analytics.1.jsonl is
+// the newest of them), so years of play do not fill the device.
 #include <cstddef>
 #include <cstdint>
 #include <deque>
@@ -35,7 +37,10 @@ class AnalyticsService {
     // The newest events kept in memory; the file keeps them all.
     static constexpr size_t kMemoryEvents = 4096;
 
-    AnalyticsService(engine::World& world, const std::filesystem::path& dataDir);
+    static constexpr JsonlRotation kRotation{.maxBytes = 5 * 1024 * 1024, .keptFiles = 3};
+
+    AnalyticsService(engine::World& world, const std::filesystem::path& dataDir,
+                     JsonlRotation rotation = kRotation);
 
     void LogEvent(const std::string& name);
     void LogEvent(const std::string& name, std::vector<AnalyticsParameter> parameters);

@@ -10,7 +10,11 @@
 #include <algorithm>
 #include <cerrno>
 #include <chrono>
+#include <condition_variable>
 #include <cstring>
+#include <memory>
+#include <mutex>
+#include <thread>
 
 namespace platform {
 namespace {
@@ -68,6 +72,8 @@ class Waiter {
     Waiter(int timeoutMs, const std::atomic<bool>* stop)
         : deadline(SteadyClock::now() + std::chrono::milliseconds(timeoutMs)), stop(stop) {}
 
+    SteadyClock::time_point Deadline() const { return deadline; }
+
     Wait For(int fd, short events) const {
         for (;;) {
             if (stop && stop->load()) return Wait::Stopped;
@@ -88,6 +94,63 @@ class Waiter {
     SteadyClock::time_point deadline;
     const std::atomic<bool>* stop;
 };
+
+// A name lookup on its helper thread. The helper owns a share of it, so a
+// fetch that stops waiting (its deadline, a stop) leaves the helper to finish
+// or hang on its own, touching nothing of the fetch.
+struct Lookup {
+    std::mutex mutex;
+    std::condition_variable ready;
+    bool done = false;
+    bool abandoned = false;  // the fetch stopped waiting for it
+    HttpResolution result;
+};
+
+// Lookups whose fetch gave up on them but that have not returned. Each holds
+// a thread, so past a few a silent DNS server is not asked again.
+std::atomic<int> lookupsAbandoned{0};
+constexpr int kMaxLookupsAbandoned = 4;
+
+// Waits for the lookup within the deadline, in short slices so a stop is
+// seen quickly. On Ready, result holds the answer.
+Wait AwaitLookup(const std::shared_ptr<Lookup>& lookup, SteadyClock::time_point deadline,
+                 const std::atomic<bool>* stop, HttpResolution& result) {
+    std::unique_lock lock(lookup->mutex);
+    for (;;) {
+        if (lookup->done) {
+            result = std::move(lookup->result);
+            return Wait::Ready;
+        }
+        const auto now = SteadyClock::now();
+        const bool stopped = stop && stop->load();
+        if (stopped || now >= deadline) {
+            lookup->abandoned = true;
+            ++lookupsAbandoned;
+            return stopped ? Wait::Stopped : Wait::Timeout;
+        }
+        lookup->ready.wait_for(
+            lock, std::min<SteadyClock::duration>(deadline - now, std::chrono::milliseconds(50)));
+    }
+}
+
+Wait Resolve(const HttpResolver& resolve, const HttpUrl& u, SteadyClock::time_point deadline,
+             const std::atomic<bool>* stop, HttpResolution& result) {
+    auto lookup = std::make_shared<Lookup>();
+    try {
+        std::thread([lookup, resolve, host = u.host, port = u.port] {
+            HttpResolution answer = resolve ? resolve(host, port) : SystemResolve(host, port);
+            std::lock_guard lock(lookup->mutex);
+            lookup->result = std::move(answer);
+            lookup->done = true;
+            if (lookup->abandoned) --lookupsAbandoned;
+            lookup->ready.notify_all();
+        }).detach();
+    } catch (const std::system_error& e) {
+        result.error = e.what();
+        return Wait::Failed;
+    }
+    return AwaitLookup(lookup, deadline, stop, result);
+}
 
 std::string WaitError(Wait w, std::string_view what, int timeoutMs) {
     switch (w) {
@@ -290,38 +353,63 @@ std::optional<HttpUrl> ParseHttpUrl(std::string_view url, std::string* error) {
     return out;
 }
 
-HttpResult HttpGet(std::string_view url, const HttpLimits& limits, const std::atomic<bool>* stop) {
+HttpResolution SystemResolve(const std::string& host, const std::string& port) {
+    HttpResolution out;
+    addrinfo hints{};
+    hints.ai_family = AF_UNSPEC;
+    hints.ai_socktype = SOCK_STREAM;
+    addrinfo* found = nullptr;
+    if (int rc = ::getaddrinfo(host.c_str(), port.c_str(), &hints, &found); rc != 0) {
+        out.error = ::gai_strerror(rc);
+        return out;
+    }
+    for (addrinfo* ai = found; ai; ai = ai->ai_next) {
+        if (ai->ai_addrlen > sizeof(sockaddr_storage)) continue;
+        HttpAddress a;
+        a.family = ai->ai_family;
+        a.socktype = ai->ai_socktype;
+        a.protocol = ai->ai_protocol;
+        std::memcpy(&a.address, ai->ai_addr, ai->ai_addrlen);
+        a.length = ai->ai_addrlen;
+        out.addresses.push_back(a);
+    }
+    ::freeaddrinfo(found);
+    if (out.addresses.empty()) out.error = "no address found";
+    return out;
+}
+
+HttpResult HttpGet(std::string_view url, const HttpLimits& limits, const std::atomic<bool>* stop,
+                   const HttpResolver& resolve) {
     std::string error;
     std::optional<HttpUrl> parsed = ParseHttpUrl(url, &error);
     if (!parsed) return Fail(error);
     const HttpUrl& u = *parsed;
     Waiter waiter(limits.timeoutMs, stop);
 
-    addrinfo hints{};
-    hints.ai_family = AF_UNSPEC;
-    hints.ai_socktype = SOCK_STREAM;
-    addrinfo* found = nullptr;
-    if (int rc = ::getaddrinfo(u.host.c_str(), u.port.c_str(), &hints, &found); rc != 0)
-        return Fail(fmt::format("cannot resolve {}: {}", u.host, ::gai_strerror(rc)));
+    if (lookupsAbandoned.load() >= kMaxLookupsAbandoned)
+        return Fail(fmt::format("cannot resolve {}: earlier name lookups still have no answer", u.host));
+    HttpResolution found;
+    if (Wait w = Resolve(resolve, u, waiter.Deadline(), stop, found); w != Wait::Ready) {
+        if (w == Wait::Failed) return Fail(fmt::format("cannot resolve {}: {}", u.host, found.error));
+        return Fail(WaitError(w, "resolving " + u.host, limits.timeoutMs));
+    }
+    if (found.addresses.empty()) return Fail(fmt::format("cannot resolve {}: {}", u.host, found.error));
 
     Socket sock;
     std::string connectError = "no address to connect to";
-    for (addrinfo* ai = found; ai; ai = ai->ai_next) {
-        Socket s(::socket(ai->ai_family, ai->ai_socktype | SOCK_NONBLOCK | SOCK_CLOEXEC, ai->ai_protocol));
+    for (const HttpAddress& ai : found.addresses) {
+        Socket s(::socket(ai.family, ai.socktype | SOCK_NONBLOCK | SOCK_CLOEXEC, ai.protocol));
         if (s.Get() < 0) {
             connectError = std::strerror(errno);
             continue;
         }
-        if (::connect(s.Get(), ai->ai_addr, ai->ai_addrlen) != 0) {
+        if (::connect(s.Get(), reinterpret_cast<const sockaddr*>(&ai.address), ai.length) != 0) {
             if (errno != EINPROGRESS) {
                 connectError = std::strerror(errno);
                 continue;
             }
             Wait w = waiter.For(s.Get(), POLLOUT);
-            if (w != Wait::Ready) {
-                ::freeaddrinfo(found);
-                return Fail(WaitError(w, "connecting", limits.timeoutMs));
-            }
+            if (w != Wait::Ready) return Fail(WaitError(w, "connecting", limits.timeoutMs));
             int soError = 0;
             socklen_t len = sizeof soError;
             ::getsockopt(s.Get(), SOL_SOCKET, SO_ERROR, &soError, &len);
@@ -333,7 +421,6 @@ HttpResult HttpGet(std::string_view url, const HttpLimits& limits, const std::at
         sock = std::move(s);
         break;
     }
-    ::freeaddrinfo(found);
     if (sock.Get() < 0) return Fail(fmt::format("cannot connect to {}:{}: {}", u.host, u.port, connectError));
 
     std::string hostHeader = u.host.find(':') != std::string::npos ? "[" + u.host + "]" : u.host;

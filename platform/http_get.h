@@ -1,14 +1,18 @@
 #pragma once
 // A plain HTTP/1.1 GET, enough to fetch a small document from a server the
 // game is pointed at (in tests, one on the loopback address). Everything the
-// server sends is bounded: the time the whole request may take, the size of
-// the headers and of the body. https is refused: the game links no TLS
-// library.
+// server sends is bounded: the time the whole request may take, name
+// resolution included, the size of the headers and of the body. https is
+// refused: the game links no TLS library.
+#include <sys/socket.h>
+
 #include <atomic>
 #include <cstddef>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace platform {
 
@@ -35,9 +39,29 @@ struct HttpResult {
     std::string error;  // when not ok
 };
 
+struct HttpAddress {
+    int family = 0, socktype = 0, protocol = 0;
+    sockaddr_storage address{};
+    socklen_t length = 0;
+};
+
+struct HttpResolution {
+    std::vector<HttpAddress> addresses;
+    std::string error;  // when there are none
+};
+
+// Turns a host and port into addresses to connect to; may block for as long
+// as it likes (the system's resolver waits out a silent DNS server).
+using HttpResolver = std::function<HttpResolution(const std::string& host, const std::string& port)>;
+
+// getaddrinfo, for TCP.
+HttpResolution SystemResolve(const std::string& host, const std::string& port);
+
 // Blocking; run it off the main thread. `stop`, when given, ends the request
-// early (within a few tens of milliseconds) once it reads true.
+// early (within a few tens of milliseconds) once it reads true. `resolve`
+// (default: SystemResolve) runs on a helper thread of its own, so neither the
+// time bound nor a stop ever waits for it.
 HttpResult HttpGet(std::string_view url, const HttpLimits& limits = {},
-                   const std::atomic<bool>* stop = nullptr);
+                   const std::atomic<bool>* stop = nullptr, const HttpResolver& resolve = nullptr);
 
 }  // namespace platform

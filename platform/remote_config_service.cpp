@@ -6,6 +6,7 @@
 #include <fstream>
 #include <stdexcept>
 #include <system_error>
+#include <thread>
 #include <utility>
 
 #include "engine/core/world.h"
@@ -94,12 +95,13 @@ RemoteConfigService::RemoteConfigService(engine::World& world, RemoteConfigOptio
       wallNow(std::move(wallNow)),
       deferred(world, "remote config") {
     if (!this->wallNow) this->wallNow = [] { return std::chrono::system_clock::now(); };
+    link->deferred = &deferred;
 }
 
 RemoteConfigService::~RemoteConfigService() {
-    stopping = true;
-    for (auto& w : workers)
-        if (w->thread.joinable()) w->thread.join();
+    link->stopping = true;
+    std::lock_guard lock(link->mutex);
+    link->deferred = nullptr;
 }
 
 void RemoteConfigService::SetDefaultsAsync(const std::map<std::string, DefaultValue>& values,
@@ -109,8 +111,7 @@ void RemoteConfigService::SetDefaultsAsync(const std::map<std::string, DefaultVa
     deferred.After(options.latencySeconds, std::move(done));
 }
 
-RemoteConfigService::Outcome RemoteConfigService::Failure(FetchFailureReason reason,
-                                                          std::string detail) const {
+RemoteConfigService::Outcome RemoteConfigService::Failure(FetchFailureReason reason, std::string detail) {
     Outcome o;
     o.status = LastFetchStatus::Failure;
     o.reason = reason;
@@ -207,7 +208,6 @@ std::optional<RemoteConfigService::Outcome> RemoteConfigService::ImmediateOutcom
 
 void RemoteConfigService::FetchAsync(double cacheExpirySeconds, std::function<void(FetchTaskStatus)> done) {
     ++fetchCount;
-    ReapWorkers();
     const uint64_t id = nextJob++;
     Job& job = jobs[id];
     job.done = std::move(done);
@@ -222,13 +222,13 @@ void RemoteConfigService::FetchAsync(double cacheExpirySeconds, std::function<vo
 }
 
 void RemoteConfigService::StartHttp(uint64_t id, const std::string& url) {
-    auto worker = std::make_unique<Worker>();
-    Worker* raw = worker.get();
     HttpLimits http = options.http;
     RemoteDocumentLimits limits = options.document;
     http.maxBodyBytes = std::min(http.maxBodyBytes, limits.maxBytes);
-    raw->thread = std::thread([this, raw, id, url, http, limits] {
-        HttpResult got = HttpGet(url, http, &stopping);
+    // The worker sees only copies and the link, never the service itself, so
+    // it may still be waiting on the network after the service is gone.
+    auto work = [this, link = link, id, url, http, limits, resolve = options.resolve] {
+        HttpResult got = HttpGet(url, http, &link->stopping, resolve);
         Outcome outcome;
         if (!got.ok) {
             outcome = Failure(FetchFailureReason::Error, fmt::format("{}: {}", url, got.error));
@@ -244,23 +244,24 @@ void RemoteConfigService::StartHttp(uint64_t id, const std::string& url) {
                 outcome.fromServer = true;
             }
         }
-        deferred.Post([this, id, outcome = std::move(outcome)]() mutable {
+        std::lock_guard lock(link->mutex);
+        if (link->deferred == nullptr) return;
+        // Runs on the main thread while the service lives: Deferred drops it
+        // once the service is gone.
+        link->deferred->Post([this, id, outcome = std::move(outcome)]() mutable {
             auto it = jobs.find(id);
             if (it == jobs.end()) return;
             it->second.outcome = std::move(outcome);
             Resolve(id);
         });
-        raw->finished = true;
-    });
-    workers.push_back(std::move(worker));
-}
-
-void RemoteConfigService::ReapWorkers() {
-    std::erase_if(workers, [](const std::unique_ptr<Worker>& w) {
-        if (!w->finished) return false;
-        if (w->thread.joinable()) w->thread.join();
-        return true;
-    });
+    };
+    try {
+        std::thread(std::move(work)).detach();
+    } catch (const std::system_error& e) {
+        Job& job = jobs[id];
+        job.outcome =
+            Failure(FetchFailureReason::Error, fmt::format("{}: no thread to fetch it: {}", url, e.what()));
+    }
 }
 
 void RemoteConfigService::Resolve(uint64_t id) {
@@ -307,6 +308,14 @@ void RemoteConfigService::ActivateAsync(std::function<void(bool)> done) {
         }
         if (done) done(changed);
     });
+}
+
+int32_t RemoteConfigService::GetInt32(const std::string& key) const {
+    const int64_t value = GetLong(key);
+    if (!std::in_range<int32_t>(value))
+        throw ConfigValueError(
+            fmt::format("{}: the remote value {} does not fit a 32-bit integer", key, value));
+    return static_cast<int32_t>(value);
 }
 
 ConfigValue RemoteConfigService::GetValue(const std::string& key) const {

@@ -6,7 +6,9 @@
 // Every completion is posted to the main thread after the configured
 // latency. A fetch that goes over the network runs on a worker thread of its
 // own; its answer and the latency both have to be over before it completes,
-// so a quick loopback server still answers on a repeatable frame.
+// so a quick loopback server still answers on a repeatable frame. Workers
+// are never joined: the service going away (the game quitting) tells them to
+// stop and drops what they still bring, without waiting for the network.
 //
 // Tests (and the app's command line) can force the outcome of the fetches
 // that follow: a failure with a chosen reason, a pending answer, a
@@ -18,9 +20,9 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "platform/deferred.h"
@@ -53,6 +55,7 @@ struct RemoteConfigOptions {
     std::filesystem::path contentRoot;
     double latencySeconds = 0.2;
     HttpLimits http;
+    HttpResolver resolve;  // empty: the system's resolver
     RemoteDocumentLimits document;
     // At most this many fetches go to the server within the window; the
     // rest fail as throttled. 0: no limit. The window also sets how long a
@@ -84,6 +87,9 @@ class RemoteConfigService {
     ConfigValue GetValue(const std::string& key) const;
     std::string GetString(const std::string& key) const { return GetValue(key).AsString(); }
     int64_t GetLong(const std::string& key) const { return GetValue(key).AsLong(); }
+    // The 64-bit reading when it fits 32 bits; a value that does not is a
+    // ConfigValueError naming the key, never a number cut to its low bits.
+    int32_t GetInt32(const std::string& key) const;
     double GetDouble(const std::string& key) const { return GetValue(key).AsDouble(); }
     bool GetBool(const std::string& key) const { return GetValue(key).AsBool(); }
 
@@ -113,18 +119,19 @@ class RemoteConfigService {
         bool latencyOver = false;
         std::optional<Outcome> outcome;
     };
-    struct Worker {
-        std::thread thread;
-        std::atomic<bool> finished{false};
+    // What the service shares with its workers, which may outlive it.
+    struct WorkerLink {
+        std::mutex mutex;
+        Deferred* deferred = nullptr;  // empty once the service is gone
+        std::atomic<bool> stopping{false};
     };
 
-    Outcome Failure(FetchFailureReason reason, std::string detail) const;
+    static Outcome Failure(FetchFailureReason reason, std::string detail);
     std::optional<Outcome> ImmediateOutcome(double cacheExpirySeconds);
     Outcome FromDocumentText(const std::string& text, const std::string& origin) const;
     void StartHttp(uint64_t id, const std::string& url);
     void Resolve(uint64_t id);
     void Finish(Job& job);
-    void ReapWorkers();
 
     engine::World& world;
     RemoteConfigOptions options;
@@ -145,8 +152,7 @@ class RemoteConfigService {
 
     uint64_t nextJob = 1;
     std::map<uint64_t, Job> jobs;
-    std::atomic<bool> stopping{false};
-    std::vector<std::unique_ptr<Worker>> workers;
+    std::shared_ptr<WorkerLink> link = std::make_shared<WorkerLink>();
     Deferred deferred;  // last: its completions are dropped once it is gone
 };
 

@@ -3,6 +3,9 @@
 #include <fmt/format.h>
 
 #include <nlohmann/json.hpp>
+#include <vector>
+
+#include "engine/content/json_read.h"
 
 namespace platform {
 namespace {
@@ -11,32 +14,6 @@ RemoteDocument Refuse(std::string message) {
     RemoteDocument d;
     d.error = std::move(message);
     return d;
-}
-
-// Nesting depth outside strings, counted before parsing so a document of a
-// million brackets is refused without building (or tearing down) a tree.
-bool DepthWithin(std::string_view text, int maxDepth) {
-    int depth = 0;
-    bool inString = false, escaped = false;
-    for (char c : text) {
-        if (inString) {
-            if (escaped)
-                escaped = false;
-            else if (c == '\\')
-                escaped = true;
-            else if (c == '"')
-                inString = false;
-            continue;
-        }
-        if (c == '"')
-            inString = true;
-        else if (c == '{' || c == '[') {
-            if (++depth > maxDepth) return false;
-        } else if (c == '}' || c == ']') {
-            --depth;
-        }
-    }
-    return true;
 }
 
 std::string Shorten(std::string_view key) {
@@ -50,11 +27,14 @@ RemoteDocument ParseRemoteDocument(std::string_view text, const RemoteDocumentLi
     if (text.size() > limits.maxBytes)
         return Refuse(
             fmt::format("the document is {} bytes, more than the {} allowed", text.size(), limits.maxBytes));
-    if (!DepthWithin(text, limits.maxDepth))
-        return Refuse(fmt::format("the document nests deeper than {} levels", limits.maxDepth));
-    nlohmann::json json =
-        nlohmann::json::parse(text.begin(), text.end(), nullptr, /*allow_exceptions=*/false);
-    if (json.is_discarded()) return Refuse("the document is not valid JSON");
+    // The same reader as every other document: the depth is measured before
+    // anything is built, and a parameter given twice is refused rather than
+    // silently taken from one of its copies.
+    std::vector<engine::ContentError> errors;
+    std::optional<nlohmann::json> parsed =
+        engine::ParseJsonWithin(text, "the document", {limits.maxBytes, limits.maxDepth}, errors);
+    if (!parsed || !errors.empty()) return Refuse(errors.front().ToString());
+    const nlohmann::json& json = *parsed;
     if (!json.is_object()) return Refuse("the document is not a JSON object");
     auto params = json.find("parameters");
     if (params == json.end()) return Refuse("the document has no \"parameters\" member");

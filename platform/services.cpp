@@ -34,9 +34,11 @@ Services::Services(engine::World& world, ServicesOptions opts)
       vibratorService(world),
       notificationsFile(options.dataDir, "notifications.jsonl"),
       workSchedulerService(world, notificationsFile, [this] { return WallNow(); }),
-      notificationService(world, notificationsFile, workSchedulerService, [this] { return WallNow(); },
-                          options.notificationPermission),
-      linkOpener(world, options.dataDir, options.openLinksInSystem, options.linkProgram) {
+      notificationService(
+          world, notificationsFile, workSchedulerService, [this] { return WallNow(); },
+          options.notificationPermission),
+      linkOpener(world, options.dataDir, options.openLinksInSystem, options.linkProgram, options.contentRoot),
+      reachabilityState(options.reachability) {
     RemoteConfigOptions rc;
     rc.source = options.remoteConfigSource;
     rc.contentRoot = options.contentRoot;

@@ -22,6 +22,7 @@
 #include "platform/jsonl_file.h"
 #include "platform/link_opener.h"
 #include "platform/notification_service.h"
+#include "platform/reachability.h"
 #include "platform/remote_config_service.h"
 #include "platform/vibrator_service.h"
 #include "platform/work_scheduler.h"
@@ -59,6 +60,9 @@ struct ServicesOptions {
     // runs, tests).
     bool openLinksInSystem = false;
     std::string linkProgram = "xdg-open";
+    // Whether the device has a network: the machine's in the window, a
+    // connected device headless, or forced (--offline).
+    ReachabilityOptions reachability;
 };
 
 class Services final : public engine::Subsystem {
@@ -76,6 +80,7 @@ class Services final : public engine::Subsystem {
     NotificationService& notifications() { return notificationService; }
     WorkScheduler& workScheduler() { return workSchedulerService; }
     LinkOpener& links() { return linkOpener; }
+    Reachability& reachability() { return reachabilityState; }
     // Null when the app gave none.
     engine::KeyValueStore* store() const { return options.store; }
     // The host activity a work item is scheduled for.
@@ -104,6 +109,7 @@ class Services final : public engine::Subsystem {
     WorkScheduler workSchedulerService;
     NotificationService notificationService;
     LinkOpener linkOpener;
+    Reachability reachabilityState;
 };
 
 }  // namespace platform

@@ -1,7 +1,6 @@
 #include "progress/device_language.h"
 
-#include <array>
-#include <utility>
+#include "progress/languages.h"
 
 namespace {
 
@@ -22,22 +21,10 @@ LanguageName LanguageFromLocale(std::string_view locale) {
     // What follows the language: a territory or script changes Chinese only.
     const bool qualified = end != std::string_view::npos && (locale[end] == '_' || locale[end] == '-');
 
-    static constexpr std::array<std::pair<std::string_view, LanguageName>, 10> kColumns{{
-        {"ar", LanguageName::Arabic},
-        {"zh", LanguageName::Chinese},
-        {"fr", LanguageName::French},
-        {"el", LanguageName::Greek},
-        {"ja", LanguageName::Japanese},
-        {"ko", LanguageName::Korean},
-        {"pt", LanguageName::Portuguese},
-        {"ru", LanguageName::Russian},
-        {"es", LanguageName::Spanish},
-        {"vi", LanguageName::Vietnamese},
-    }};
-    for (const auto& [code, name] : kColumns) {
-        if (language != code) continue;
-        if (name == LanguageName::Chinese && qualified) return LanguageName::English;
-        return name;
+    for (const LanguageInfo& row : kLanguages) {
+        if (language != row.code) continue;
+        if (row.name == LanguageName::Chinese && qualified) return LanguageName::English;
+        return row.name;
     }
     return LanguageName::English;
 }

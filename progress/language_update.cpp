@@ -7,6 +7,7 @@
 #include "engine/text/text_language.h"
 #include "engine/ui/text.h"
 #include "progress/font_choice.h"
+#include "progress/languages.h"
 #include "progress/pref_manager.h"
 
 namespace {
@@ -25,10 +26,11 @@ static_assert(static_cast<int>(engine::TextLanguage::English) == static_cast<int
 static_assert(static_cast<int>(engine::TextLanguage::Japanese) == static_cast<int>(LanguageName::Japanese));
 static_assert(static_cast<int>(engine::TextLanguage::Vietnamese) ==
               static_cast<int>(LanguageName::Vietnamese));
+static_assert(static_cast<int>(engine::TextLanguage::Vietnamese) == static_cast<int>(kLanguages.back().name),
+              "every language of the table has its shaping entry in engine::TextLanguage");
 engine::TextLanguage TextLanguageOf(LanguageName language) {
     const int value = static_cast<int>(language);
-    if (value < static_cast<int>(LanguageName::English) || value > static_cast<int>(LanguageName::Vietnamese))
-        return engine::TextLanguage::Auto;
+    if (!FindLanguage(value)) return engine::TextLanguage::Auto;
     return static_cast<engine::TextLanguage>(value);
 }
 

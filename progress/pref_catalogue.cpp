@@ -52,6 +52,7 @@ void PrefManager::LoadData() {
 
     if (HasKey("Chapter")) {
         LoadChapterList("Chapter", procChapter, true);
+        SaturateProgress("Chapter", procChapter);
         SaveChapterProcess();
     } else {
         procChapter.assign(levelChapters.size(), 0);
@@ -59,6 +60,7 @@ void PrefManager::LoadData() {
 
     if (HasKey("CurrentChapter")) {
         LoadChapterList("CurrentChapter", curProcChapter, true);
+        SaturateProgress("CurrentChapter", curProcChapter);
         SaveCurrentChapterProcess();
     } else {
         curProcChapter.assign(levelChapters.size(), 0);
@@ -70,6 +72,17 @@ void PrefManager::LoadChapterList(std::string_view key, std::vector<int>& list, 
     if (logStored) engine::log::Info("{}", stored);
     for (int value : ReadStoredList(stored, key, false)) list.push_back(value);
     PadToChapters(list);
+}
+
+// The next win adds one to a step; from past the most a count holds that
+// would overflow.
+void PrefManager::SaturateProgress(std::string_view key, std::vector<int>& list) {
+    for (size_t i = 0; i < list.size(); ++i) {
+        if (list[i] <= kMaxCount) continue;
+        engine::log::Warning("store: entry {} of \"{}\" holds {}, past the most a count holds; read as {}", i,
+                             key, list[i], kMaxCount);
+        list[i] = kMaxCount;
+    }
 }
 
 // A list stored before chapters were added grows to cover them; a longer

@@ -2,6 +2,8 @@
 
 #include <fmt/format.h>
 
+#include <algorithm>
+
 #include "engine/content/content_root.h"
 #include "engine/core/game_object.h"
 #include "engine/core/world.h"
@@ -63,19 +65,28 @@ void PrefManager::DeleteKey(std::string_view key) const {
 
 int PrefManager::CurrentLevel() const {
     const int level = GetInt("CurrentLevel", 1);
-    if (level >= 1) return level;
+    if (level >= 1 && level <= kMaxCount) return level;
     // Levels count from 1; anything less would index the table before its
-    // start. Mend the store so the warning comes once.
-    engine::log::Warning("store: \"CurrentLevel\" holds {}, below the first level; read as 1", level);
-    SetInt("CurrentLevel", 1);
-    return 1;
+    // start, anything past the most a count holds would overflow the next
+    // win. Mend the store so the warning comes once.
+    if (level < 1) {
+        engine::log::Warning("store: \"CurrentLevel\" holds {}, below the first level; read as 1", level);
+    } else {
+        engine::log::Warning("store: \"CurrentLevel\" holds {}, past the last level counted; read as {}",
+                             level, kMaxCount);
+    }
+    const int mended = level < 1 ? 1 : kMaxCount;
+    SetInt("CurrentLevel", mended);
+    return mended;
 }
 
-void PrefManager::SetCurrentLevel(int value) { SetInt("CurrentLevel", value); }
+void PrefManager::SetCurrentLevel(int value) { SetInt("CurrentLevel", Saturated(value)); }
 int PrefManager::CurrentMap() const { return GetInt("CurrentMap", 1); }
 void PrefManager::SetCurrentMap(int value) { SetInt("CurrentMap", value); }
 int PrefManager::CurListTier() const { return GetInt("CurListTier", 0); }
 void PrefManager::SetCurListTier(int value) { SetInt("CurListTier", value); }
+int PrefManager::Hint() const { return std::clamp(GetInt("Hint", 0), 0, kMaxCount); }
+void PrefManager::SetHint(int value) { SetInt("Hint", std::clamp(value, 0, kMaxCount)); }
 
 bool PrefManager::Sound() const { return GetInt("Sound", 1) == 1; }
 
@@ -114,8 +125,7 @@ void PrefManager::SetIsCurGameNormal(bool value) { SetInt("GameMode", value ? 0 
 
 void PrefManager::SetGamePlay(GamePlay value) {
     if (value == GameType) return;
-    if (AudioManager* audio = AudioManager::Instance.Get())
-        audio->PlayMusic(false, static_cast<int>(value));
+    if (AudioManager* audio = AudioManager::Instance.Get()) audio->PlayMusic(false, static_cast<int>(value));
     GameType = value;
 }
 
@@ -124,8 +134,16 @@ std::string PrefManager::VersionApp() const {
     return hub ? hub->AppVersion() : std::string();
 }
 
-void PrefManager::SaveChapterProcess() { SetString("Chapter", JoinCommaList(procChapter)); }
-void PrefManager::SaveCurrentChapterProcess() { SetString("CurrentChapter", JoinCommaList(curProcChapter)); }
+// A step counted past the most a count holds stays at it, here and in memory.
+void PrefManager::SaveChapterProcess() {
+    for (int& step : procChapter) step = Saturated(step);
+    SetString("Chapter", JoinCommaList(procChapter));
+}
+
+void PrefManager::SaveCurrentChapterProcess() {
+    for (int& step : curProcChapter) step = Saturated(step);
+    SetString("CurrentChapter", JoinCommaList(curProcChapter));
+}
 void PrefManager::SaveChapterUnlocked() { SetString("ChapterUnlocked", JoinCommaList(chapterUnlocked)); }
 
 void PrefManager::PlaySound(AudioManager::state state) {

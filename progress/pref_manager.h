@@ -77,13 +77,22 @@ class PrefManager : public engine::Component {
     };
     std::function<PlayedMap()> currentMapInfo;
 
+    // The most a stored count (the level, chapter progress, free hints) ever
+    // holds. Far below INT_MAX, so the +1 of a win or a reward cannot
+    // overflow; a count that gets there stays there.
+    static constexpr int kMaxCount = 999'999'999;
+    static int Saturated(int count) { return count > kMaxCount ? kMaxCount : count; }
+
     // Stored values; each call reads or writes the store.
-    int CurrentLevel() const;  // below 1 reads (and is repaired) as 1
-    void SetCurrentLevel(int value);
+    int CurrentLevel() const;         // outside 1..kMaxCount reads (and is repaired) as the nearer end
+    void SetCurrentLevel(int value);  // saturates at kMaxCount
     int CurrentMap() const;
     void SetCurrentMap(int value);
     int CurListTier() const;
     void SetCurListTier(int value);
+    // Free hints: never below none nor past kMaxCount (a reward adds one).
+    int Hint() const;
+    void SetHint(int value);
     bool Sound() const;
     void SetSound(bool value);  // off stops the effect playing
     bool Music() const;
@@ -166,6 +175,8 @@ class PrefManager : public engine::Component {
     void LoadChapters();
     std::string ReadLevelList() const;
     void LoadChapterList(std::string_view key, std::vector<int>& list, bool logStored);
+    // Progress entries past kMaxCount read as it.
+    static void SaturateProgress(std::string_view key, std::vector<int>& list);
     void PadToChapters(std::vector<int>& list) const;
 
     // A second copy (or one whose object is on its way out) leaves the

@@ -4,26 +4,10 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/content/json_file.h"
+#include "engine/content/json_read.h"
 #include "engine/core/field_codec.h"
 
 namespace {
-
-using Column = std::string MapLanguage::*;
-
-// In stored "Lang" order, English first.
-constexpr std::array<std::pair<const char*, Column>, 11> kColumns{{
-    {"English", &MapLanguage::English},
-    {"Chinese", &MapLanguage::Chinese},
-    {"Russian", &MapLanguage::Russian},
-    {"Portuguese", &MapLanguage::Portuguese},
-    {"Arabic", &MapLanguage::Arabic},
-    {"Greek", &MapLanguage::Greek},
-    {"Spanish", &MapLanguage::Spanish},
-    {"Korean", &MapLanguage::Korean},
-    {"Japanese", &MapLanguage::Japanese},
-    {"French", &MapLanguage::French},
-    {"Vietnamese", &MapLanguage::Vietnamese},
-}};
 
 char Lower(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
 
@@ -34,25 +18,11 @@ bool SameIgnoringCase(std::string_view a, std::string_view b) {
     return true;
 }
 
-// Pointer segments escape '~' and '/' as JSON pointers require.
-std::string Segment(std::string_view key) {
-    std::string out;
-    for (char c : key) {
-        if (c == '~')
-            out += "~0";
-        else if (c == '/')
-            out += "~1";
-        else
-            out += c;
-    }
-    return out;
-}
-
 }  // namespace
 
 const std::string& MapLanguage::Column(int lang) const {
-    const size_t index = (lang >= 2 && lang <= 11) ? static_cast<size_t>(lang - 1) : 0;
-    return this->*kColumns[index].second;
+    const LanguageInfo* language = FindLanguage(lang);
+    return texts[language ? static_cast<size_t>(language - kLanguages.data()) : 0];
 }
 
 const MapLanguage* ListMapLanguage::Find(std::string_view word) const {
@@ -72,7 +42,8 @@ ListMapLanguage ParseTextTable(const nlohmann::json& json, const std::string& fi
         return table;
     }
     for (const auto& [key, value] : json.items())
-        if (key != "ListMap") fail("/" + Segment(key), "unknown member; a text table holds only \"ListMap\"");
+        if (key != "ListMap")
+            fail("/" + engine::JsonPointerToken(key), "unknown member; a text table holds only \"ListMap\"");
     auto rows = json.find("ListMap");
     if (rows == json.end()) {
         fail("", "the member \"ListMap\" is missing");
@@ -99,20 +70,23 @@ ListMapLanguage ParseTextTable(const nlohmann::json& json, const std::string& fi
         }
         MapLanguage entry;
         entry.Level = level->get<std::string>();
-        for (const auto& [name, column] : kColumns) {
+        for (size_t l = 0; l < kLanguages.size(); ++l) {
+            const std::string name(kLanguages[l].column);
             auto cell = row.find(name);
             if (cell == row.end()) {
                 fail(at, std::string("the row \"") + entry.Level + "\" has no \"" + name + "\" text");
             } else if (!cell->is_string()) {
                 fail(at + "/" + name, "expected a string, got " + engine::DescribeJson(*cell));
             } else {
-                entry.*column = cell->get<std::string>();
+                entry.texts[l] = cell->get<std::string>();
             }
         }
         for (const auto& [key, value] : row.items()) {
             bool known = key == "Level";
-            for (const auto& [name, column] : kColumns) known = known || key == name;
-            if (!known) fail(at + "/" + Segment(key), "unknown member; not one of the eleven languages");
+            for (const LanguageInfo& language : kLanguages) known = known || key == language.column;
+            if (!known)
+                fail(at + "/" + engine::JsonPointerToken(key),
+                     "unknown member; not a language of the text tables");
         }
         table.ListMap.push_back(std::move(entry));
     }

@@ -9,6 +9,7 @@
 // Every member is a string. A row without a string "Level" is left out; a
 // missing or non-string language member is an empty text. Each problem is
 // reported with the file and the JSON pointer of the value.
+#include <array>
 #include <filesystem>
 #include <nlohmann/json_fwd.hpp>
 #include <string>
@@ -16,14 +17,15 @@
 #include <vector>
 
 #include "engine/core/content_error.h"
+#include "progress/languages.h"
 
 struct MapLanguage {
     std::string Level;  // the key
-    std::string English, Chinese, Russian, Portuguese, Arabic, Greek, Spanish, Korean, Japanese, French,
-        Vietnamese;
+    // One text per language, in the order of kLanguages (languages.h).
+    std::array<std::string, kLanguages.size()> texts;
 
-    // The column for a stored "Lang" value: 2 to 11 their own, anything
-    // else English. An empty cell stays empty.
+    // The column for a stored "Lang" value: the language's own, anything
+    // outside the table English. An empty cell stays empty.
     const std::string& Column(int lang) const;
 };
 

@@ -28,6 +28,7 @@
 #include "ui/reward_chapter_pop.h"
 #include "ui/setting_popup.h"
 #include "ui/start_when_loaded.h"
+#include "ui/texture_prewarm.h"
 #include "ui/try_again_pop.h"
 #include "ui/ui_controller.h"
 #include "ui/win_pop.h"
@@ -189,6 +190,9 @@ void RegisterMenus(engine::ComponentRegistry& registry) {
     registry.Register<StartWhenLoaded>("StartWhenLoaded")
         .Field("loading", &StartWhenLoaded::loading)
         .Field("maxWait", &StartWhenLoaded::maxWait);
+    registry.Register<TexturePrewarm>("TexturePrewarm")
+        .Field("folder", &TexturePrewarm::folder)
+        .Field("scale", &TexturePrewarm::scale);
     registry.Register<MainPopup>("MainPopup")
         .Field("uicon", &MainPopup::uicon)
         .Field("start", &MainPopup::start)

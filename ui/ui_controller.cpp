@@ -1,11 +1,12 @@
 #include "ui/ui_controller.h"
 
+#include <algorithm>
+
 #include "engine/anim/animator.h"
 #include "engine/core/world.h"
 #include "engine/log/log.h"
 #include "engine/render/particle_emitter.h"
 #include "engine/render/sprite_renderer.h"
-#include "engine/store/key_value_store.h"
 #include "engine/ui/button.h"
 #include "engine/ui/image.h"
 #include "engine/ui/slider.h"
@@ -25,24 +26,20 @@ using ui_support::Store;
 
 namespace {
 
-engine::KeyValueStore* KeyValues(engine::World& world) {
-    ProgressHub* hub = world.GetSubsystem<ProgressHub>();
-    return hub ? hub->Store() : nullptr;
-}
-
 const char* TrueFalse(bool value) { return value ? "True" : "False"; }
 
 }  // namespace
 
 // ---- Stored and forwarded values ---------------------------------------------
 
+// The store keeps the count; the HUD and the rewards reach it here.
 int UIController::Hint() const {
-    engine::KeyValueStore* store = KeyValues(world());
-    return store ? store->GetInt("Hint", 0) : 0;
+    PrefManager* pref = Store();
+    return pref ? pref->Hint() : 0;
 }
 
 void UIController::SetHint(int value) {
-    if (engine::KeyValueStore* store = KeyValues(world())) store->SetInt("Hint", value);
+    if (PrefManager* pref = Store()) pref->SetHint(value);
 }
 
 bool UIController::reloadMap() const { return gamePlay && gamePlay->ReloadMap; }

@@ -11,9 +11,11 @@
 #include "engine/core/world.h"
 #include "engine/log/log.h"
 #include "engine/ui/input_field.h"
+#include "level/d3.h"
 #include "level/map_controller.h"
 #include "level/scratch.h"
 #include "platform/app_info.h"
+#include "platform/link_opener.h"
 #include "platform/services.h"
 #include "progress/pref_manager.h"
 #include "sdk/services/firebase_manager.h"
@@ -22,7 +24,6 @@
 #include "ui/ui_controller.h"
 #include "ui/ui_support.h"
 #include "ui/win_pop.h"
-#include "platform/link_opener.h"
 
 using ui_support::At;
 using ui_support::Store;
@@ -55,8 +56,6 @@ void UIController::EndGame(bool win, bool canReward) {
     MapController* level = ui_support::Level(mapCon);
     if (win && pref) winLevel = pref->CurrentLevel();
     ActiveBtnBar(win, false);
-    // The events name the level just played, so they go before it advances.
-    if (level) level->trackEvent(win);
     if (!win || !pref) return;
 
     if (level && level->isChapterMode) {
@@ -130,8 +129,8 @@ void UIController::ResetLevel(bool openGame) {
     MapController* level = ui_support::Level(mapCon);
     if (!openGame && pref && level) {
         if (!level->isChapterMode) {
-            FirebaseManager::TrackEvent("REPLAY_LEVEL" + ui_support::D3(pref->CurrentLevel()));
-            FirebaseManager::TrackEvent("REPLAY_MAP" + ui_support::D3(pref->CurrentMap()));
+            FirebaseManager::TrackEvent("REPLAY_LEVEL" + D3(pref->CurrentLevel()));
+            FirebaseManager::TrackEvent("REPLAY_MAP" + D3(pref->CurrentMap()));
         } else {
             const int step = At(pref->curProcChapter, level->curChapter) + 1;
             if (pref->gamePlay() == GamePlay::Special)
@@ -176,8 +175,9 @@ void UIController::NextLevel() {
 void UIController::PickLevel() {
     if (!input) return;
     const std::optional<int> n = ParseWhole(input->GetText());
-    // Levels count from 1: anything else is not a level to jump to.
-    if (!n || *n < 1) return;
+    // Levels count from 1 and stop at the most a stored count holds:
+    // anything else is not a level to jump to.
+    if (!n || *n < 1 || *n > PrefManager::kMaxCount) return;
     PrefManager* pref = Store();
     MapController* level = ui_support::Level(mapCon);
     if (!pref || !level) return;
@@ -255,5 +255,6 @@ void UIController::OpenChapter() {
 void UIController::OpenInStore() {
     // The player leaves through the game itself: no app-open ad on the way back.
     RateManager::OutFromRate = true;
-    (void)platform::OpenLink(world(), "https://play.google.com/store/apps/details?id=" + AppIdentifier(world()));
+    (void)platform::OpenLink(world(),
+                             "https://play.google.com/store/apps/details?id=" + AppIdentifier(world()));
 }

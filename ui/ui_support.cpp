@@ -1,6 +1,5 @@
 #include "ui/ui_support.h"
 
-#include <fmt/format.h>
 
 #include "ads_policy/ad_ids.h"
 #include "ads_policy/ads_manager.h"
@@ -51,7 +50,6 @@ void Click() {
     if (PrefManager* pref = Store()) pref->PlayBtn();
 }
 
-std::string D3(int value) { return fmt::format("{:03d}", value); }
 
 std::string Word(languageNames key) { return Text(std::string(KeyOf(key)), LanguageData::LangUI); }
 

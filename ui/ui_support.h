@@ -37,8 +37,6 @@ void ShowInterNextThen(std::function<void()> then);
 
 void Click();
 
-// At least three digits, zero-padded: 7 gives "007", 1234 gives "1234".
-std::string D3(int value);
 // A UI-table word in the player's language; its key without a store.
 std::string Word(languageNames key);
 // A text of the given table; the key itself without a store.

@@ -7,6 +7,7 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/content/json_file.h"
+#include "engine/content/json_read.h"
 
 namespace engine {
 
@@ -31,20 +32,6 @@ std::string Describe(const Json& v) {
     }
 }
 
-// A key as one step of a JSON pointer ("~" and "/" escaped).
-std::string PointerToken(std::string_view key) {
-    std::string out;
-    for (char ch : key) {
-        if (ch == '~')
-            out += "~0";
-        else if (ch == '/')
-            out += "~1";
-        else
-            out += ch;
-    }
-    return out;
-}
-
 struct PropertyName {
     std::string_view name;
     AnimatedProperty property;
@@ -54,6 +41,16 @@ constexpr PropertyName kProperties[] = {
     {"scale", AnimatedProperty::Scale},       {"color", AnimatedProperty::Color},
     {"active", AnimatedProperty::Active},
 };
+
+// Times and values are bounded: a state of 1e39 s reads as an infinite float
+// and a key of 1e39 puts an object at infinity, which no frame recovers from.
+constexpr double kMaxSeconds = 3600;
+constexpr double kMaxValue = 1e6;
+constexpr double kMaxColor = 1;
+
+bool NumberWithin(const Json& v, double low, double high) {
+    return v.is_number() && v.get<double>() >= low && v.get<double>() <= high;
+}
 
 // Walks the document once, collecting every problem rather than stopping at
 // the first, so an author fixes a file in one pass.
@@ -120,7 +117,7 @@ class Parser {
                    std::initializer_list<std::string_view> known) {
         for (const auto& [key, value] : object.items())
             if (std::find(known.begin(), known.end(), key) == known.end())
-                Error(path + "/" + PointerToken(key), fmt::format("unknown key \"{}\"", key));
+                Error(path + "/" + engine::JsonPointerToken(key), fmt::format("unknown key \"{}\"", key));
     }
 
     const Json* Member(const Json& object, const std::string& path, const char* key, bool required) {
@@ -149,8 +146,9 @@ class Parser {
                 state.name = name->get<std::string>();
         }
         if (const Json* length = Member(s, path, "length", true)) {
-            if (!length->is_number() || length->get<double>() < 0)
-                Error(path + "/length", "expected seconds (a number of 0 or more), got " + Describe(*length));
+            if (!NumberWithin(*length, 0, kMaxSeconds))
+                Error(path + "/length", fmt::format("expected seconds (a number from 0 to {}), got {}",
+                                                    kMaxSeconds, Describe(*length)));
             else
                 state.length = length->get<float>();
         }
@@ -253,8 +251,9 @@ class Parser {
         }
         CheckKeys(k, path, {"t", "v"});
         bool ok = true;
-        if (const Json* t = Member(k, path, "t", true); t && (!t->is_number() || t->get<double>() < 0)) {
-            Error(path + "/t", "expected seconds (a number of 0 or more), got " + Describe(*t));
+        if (const Json* t = Member(k, path, "t", true); t && !NumberWithin(*t, 0, kMaxSeconds)) {
+            Error(path + "/t",
+                  fmt::format("expected seconds (a number from 0 to {}), got {}", kMaxSeconds, Describe(*t)));
             ok = false;
         } else if (t) {
             key.time = t->get<float>();
@@ -269,8 +268,9 @@ class Parser {
     bool Value(const Json& v, const std::string& path, AnimationTrack& track, Keyframe& key) {
         switch (track.property) {
             case AnimatedProperty::Rotation:
-                if (!v.is_number()) {
-                    Error(path, "expected degrees (a number), got " + Describe(v));
+                if (!NumberWithin(v, -kMaxValue, kMaxValue)) {
+                    Error(path, fmt::format("expected degrees (a number from -{0} to {0}), got {1}",
+                                            kMaxValue, Describe(v)));
                     return false;
                 }
                 key.value[0] = v.get<float>();
@@ -286,20 +286,25 @@ class Parser {
                 return true;
             case AnimatedProperty::Position:
             case AnimatedProperty::Scale:
-                return Numbers(v, path, 2, 3, "[x, y] or [x, y, z]", track, key);
+                return Numbers(v, path, 2, 3, "[x, y] or [x, y, z]", -kMaxValue, kMaxValue, track, key);
             case AnimatedProperty::Color:
                 key.value[3] = 1;
-                return Numbers(v, path, 3, 4, "[r, g, b] or [r, g, b, a]", track, key);
+                return Numbers(v, path, 3, 4, "[r, g, b] or [r, g, b, a]", 0, kMaxColor, track, key);
         }
         return false;
     }
 
     bool Numbers(const Json& v, const std::string& path, size_t least, size_t most, const char* shape,
-                 AnimationTrack& track, Keyframe& key) {
+                 double low, double high, AnimationTrack& track, Keyframe& key) {
         bool numbers =
             v.is_array() && std::all_of(v.begin(), v.end(), [](const Json& n) { return n.is_number(); });
         if (!numbers || v.size() < least || v.size() > most) {
             Error(path, fmt::format("expected {}, got {}", shape, Describe(v)));
+            return false;
+        }
+        if (!std::all_of(v.begin(), v.end(), [&](const Json& n) { return NumberWithin(n, low, high); })) {
+            Error(path,
+                  fmt::format("expected {} of numbers from {} to {}, got {}", shape, low, high, Describe(v)));
             return false;
         }
         int width = static_cast<int>(v.size());

@@ -23,7 +23,7 @@
 //     ]
 //   }
 //
-// States: "name" (unique), "length" in seconds (>= 0), "loop" (default false;
+// States: "name" (unique), "length" in seconds (0 to 3600), "loop" (default false;
 // a looping state needs a length above 0), "next" (the state to go to when
 // this one reaches its end; not with "loop"), "tracks". A state that neither
 // loops nor has a next holds its last pose.
@@ -35,7 +35,8 @@
 //   scale     [x, y] or [x, y, z], local; with two numbers z is left alone
 //   color     [r, g, b] or [r, g, b, a], set on every Tintable of the object
 //   active    true or false; steps to each key's value at its time
-// Keyframes are {"t": seconds, "v": value} in order of time; values between
+// Keyframes are {"t": seconds (0 to 3600), "v": value} in order of time, with
+// positions, scales and degrees from -1e6 to 1e6 and colours from 0 to 1; values between
 // keys are linear, and before the first or after the last key the nearest
 // key's value holds.
 //

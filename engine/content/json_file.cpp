@@ -1,16 +1,12 @@
 #include "engine/content/json_file.h"
 
+#include "engine/content/json_read.h"
 #include "engine/content/text_file.h"
 
 namespace engine {
 
 std::optional<nlohmann::json> ParseJson(std::string_view text, const std::string& file, std::vector<ContentError>& errors) {
-    try {
-        return nlohmann::json::parse(text.begin(), text.end());
-    } catch (const nlohmann::json::parse_error& e) {
-        errors.push_back(JsonSyntaxError(file, text, e.byte, e.what()));
-        return std::nullopt;
-    }
+    return ParseJsonWithin(text, file, kContentJsonLimits, errors);
 }
 
 std::optional<nlohmann::json> ReadJsonFile(const std::filesystem::path& contentRoot,

@@ -1,6 +1,7 @@
 #pragma once
-// JSON content files. A syntax error is reported with the file, line and
-// column; a missing file with the file and why.
+// JSON content files, read within the content bounds of json_read.h. A
+// syntax error is reported with the file, line and column; a missing file
+// with the file and why.
 #include <filesystem>
 #include <optional>
 #include <string>

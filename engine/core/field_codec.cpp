@@ -6,6 +6,8 @@
 #include <cstdlib>
 #include <memory>
 
+#include "engine/content/json_read.h"
+#include "engine/content/json_read.h"
 #include "engine/core/component_registry.h"
 
 namespace engine {
@@ -13,7 +15,8 @@ namespace {
 
 std::string Demangled(const std::type_info& type) {
     int status = 0;
-    std::unique_ptr<char, void (*)(void*)> out(abi::__cxa_demangle(type.name(), nullptr, nullptr, &status), std::free);
+    std::unique_ptr<char, void (*)(void*)> out(abi::__cxa_demangle(type.name(), nullptr, nullptr, &status),
+                                               std::free);
     std::string name = (status == 0 && out) ? out.get() : type.name();
     auto colon = name.rfind("::");
     return colon == std::string::npos ? name : name.substr(colon + 2);
@@ -31,8 +34,9 @@ bool NoneReference(const nlohmann::json& value) {
 
 }  // namespace
 
-DecodeContext::DecodeContext(const ComponentRegistry& registry, std::filesystem::path contentRoot, std::string file,
-                             std::vector<ContentError>& errors, const ReferenceTable* references)
+DecodeContext::DecodeContext(const ComponentRegistry& registry, std::filesystem::path contentRoot,
+                             std::string file, std::vector<ContentError>& errors,
+                             const ReferenceTable* references)
     : registry(&registry),
       contentRoot(std::move(contentRoot)),
       file(std::move(file)),
@@ -48,14 +52,7 @@ DecodeContext::Scope DecodeContext::Enter(std::string_view key) {
     size_t length = path.size();
     path += '/';
     // JSON pointer escapes, so a path names a key holding '/' unambiguously.
-    for (char c : key) {
-        if (c == '~')
-            path += "~0";
-        else if (c == '/')
-            path += "~1";
-        else
-            path += c;
-    }
+    path += JsonPointerToken(key);
     return Scope(*this, length);
 }
 
@@ -74,27 +71,34 @@ DecodeContext::Scope DecodeContext::EnterPointer(std::string_view pointer) {
 
 std::string DescribeJson(const nlohmann::json& value) {
     switch (value.type()) {
-        case nlohmann::json::value_t::null: return "null";
-        case nlohmann::json::value_t::boolean: return value.get<bool>() ? "true" : "false";
+        case nlohmann::json::value_t::null:
+            return "null";
+        case nlohmann::json::value_t::boolean:
+            return value.get<bool>() ? "true" : "false";
         case nlohmann::json::value_t::number_integer:
         case nlohmann::json::value_t::number_unsigned:
-        case nlohmann::json::value_t::number_float: return "the number " + value.dump();
+        case nlohmann::json::value_t::number_float:
+            return "the number " + value.dump();
         case nlohmann::json::value_t::string: {
             const auto& s = value.get_ref<const std::string&>();
             constexpr size_t kShown = 40;
             std::string shown = s.size() > kShown ? s.substr(0, kShown) + "..." : s;
             return "the string \"" + shown + "\"";
         }
-        case nlohmann::json::value_t::array: return "an array of " + std::to_string(value.size());
-        case nlohmann::json::value_t::object: return "an object";
-        default: return "a binary value";
+        case nlohmann::json::value_t::array:
+            return "an array of " + std::to_string(value.size());
+        case nlohmann::json::value_t::object:
+            return "an object";
+        default:
+            return "a binary value";
     }
 }
 
 bool DecodeFloatingPoint(const nlohmann::json& value, double& out, double limit, DecodeContext& ctx) {
     if (!value.is_number()) return ctx.Fail("expected a number, got " + DescribeJson(value));
     double d = value.get<double>();
-    if (!std::isfinite(d) || std::fabs(d) > limit) return ctx.Fail("expected a number in range, got " + DescribeJson(value));
+    if (!std::isfinite(d) || std::fabs(d) > limit)
+        return ctx.Fail("expected a number in range, got " + DescribeJson(value));
     out = d;
     return true;
 }
@@ -103,15 +107,17 @@ bool DecodeVector(const nlohmann::json& value, float* out, int minCount, int max
     static constexpr const char* kAxes[] = {"x", "y", "z"};
     auto component = [&](const nlohmann::json& v, int i) {
         double d = 0;
-        if (!DecodeFloatingPoint(v, d, static_cast<double>(std::numeric_limits<float>::max()), ctx)) return false;
+        if (!DecodeFloatingPoint(v, d, static_cast<double>(std::numeric_limits<float>::max()), ctx))
+            return false;
         out[i] = static_cast<float>(d);
         return true;
     };
     if (value.is_array()) {
         int n = static_cast<int>(value.size());
         if (n < minCount || n > maxCount) {
-            std::string counts = minCount == maxCount ? std::to_string(minCount)
-                                                      : std::to_string(minCount) + " or " + std::to_string(maxCount);
+            std::string counts = minCount == maxCount
+                                     ? std::to_string(minCount)
+                                     : std::to_string(minCount) + " or " + std::to_string(maxCount);
             return ctx.Fail("expected " + counts + " numbers, got " + DescribeJson(value));
         }
         bool ok = true;
@@ -129,7 +135,8 @@ bool DecodeVector(const nlohmann::json& value, float* out, int minCount, int max
                 if (key == kAxes[i]) axis = i;
             auto scope = ctx.Enter(key);
             if (axis < 0)
-                ok = ctx.Fail("unknown member '" + key + "' (expected " + (maxCount == 2 ? "x and y" : "x, y and z") + ")");
+                ok = ctx.Fail("unknown member '" + key + "' (expected " +
+                              (maxCount == 2 ? "x and y" : "x, y and z") + ")");
             else
                 ok = component(v, axis) && ok;
         }
@@ -137,17 +144,20 @@ bool DecodeVector(const nlohmann::json& value, float* out, int minCount, int max
             if (!value.contains(kAxes[i])) ok = ctx.Fail(std::string("missing member '") + kAxes[i] + "'");
         return ok;
     }
-    return ctx.Fail(std::string(maxCount == 2 ? "expected [x, y] or {\"x\": .., \"y\": ..}"
-                                              : "expected [x, y], [x, y, z] or {\"x\": .., \"y\": .., \"z\": ..}") +
+    return ctx.Fail(std::string(maxCount == 2
+                                    ? "expected [x, y] or {\"x\": .., \"y\": ..}"
+                                    : "expected [x, y], [x, y, z] or {\"x\": .., \"y\": .., \"z\": ..}") +
                     ", got " + DescribeJson(value));
 }
 
 bool DecodeColor(const nlohmann::json& value, Color& out, DecodeContext& ctx) {
-    const std::string expected = "expected a color as \"#RRGGBB\", \"#RRGGBBAA\", [r, g, b] or [r, g, b, a], got ";
+    const std::string expected =
+        "expected a color as \"#RRGGBB\", \"#RRGGBBAA\", [r, g, b] or [r, g, b, a], got ";
     if (value.is_string()) {
         const auto& s = value.get_ref<const std::string&>();
         bool hex = (s.size() == 7 || s.size() == 9) && s[0] == '#';
-        for (size_t i = 1; hex && i < s.size(); ++i) hex = std::isxdigit(static_cast<unsigned char>(s[i])) != 0;
+        for (size_t i = 1; hex && i < s.size(); ++i)
+            hex = std::isxdigit(static_cast<unsigned char>(s[i])) != 0;
         if (!hex) return ctx.Fail(expected + DescribeJson(value));
         float channels[4] = {1, 1, 1, 1};
         for (size_t i = 1, c = 0; i < s.size(); i += 2, ++c)
@@ -185,7 +195,9 @@ bool DecodeAssetPath(const nlohmann::json& value, AssetPath& out, DecodeContext&
     bool escapes = relative.is_absolute();
     for (const auto& part : relative)
         if (part == "..") escapes = true;
-    if (escapes) return ctx.Fail("asset paths are relative to the content root and stay inside it, got \"" + text + "\"");
+    if (escapes)
+        return ctx.Fail("asset paths are relative to the content root and stay inside it, got \"" + text +
+                        "\"");
     std::error_code ec;
     if (!std::filesystem::is_regular_file(ctx.ContentRoot() / relative, ec))
         return ctx.Fail("no asset file '" + text + "' under the content root " + ctx.ContentRoot().string());
@@ -198,11 +210,14 @@ bool DecodeEnum(const nlohmann::json& value, std::type_index type, int64_t min, 
     const EnumNames* names = ctx.Registry().FindEnum(type);
     auto choices = [&] {
         std::string list;
-        for (const auto& [name, v] : names->values) list += (list.empty() ? "" : ", ") + name + "=" + std::to_string(v);
+        for (const auto& [name, v] : names->values)
+            list += (list.empty() ? "" : ", ") + name + "=" + std::to_string(v);
         return list;
     };
     if (value.is_string()) {
-        if (!names) return ctx.Fail("expected a number (this enum has no registered names), got " + DescribeJson(value));
+        if (!names)
+            return ctx.Fail("expected a number (this enum has no registered names), got " +
+                            DescribeJson(value));
         for (const auto& [name, v] : names->values)
             if (name == value.get_ref<const std::string&>()) {
                 out = v;
@@ -210,20 +225,23 @@ bool DecodeEnum(const nlohmann::json& value, std::type_index type, int64_t min, 
             }
         return ctx.Fail("expected one of " + choices() + ", got " + DescribeJson(value));
     }
-    if (!value.is_number_integer()) return ctx.Fail("expected an enum name or number, got " + DescribeJson(value));
+    if (!value.is_number_integer())
+        return ctx.Fail("expected an enum name or number, got " + DescribeJson(value));
     if (names) {
         // Only named values: a stray number is as likely a typo as a name is.
         bool known = false;
         for (const auto& [name, v] : names->values)
-            if (value.is_number_unsigned() ? std::cmp_equal(value.get<uint64_t>(), v) : value.get<int64_t>() == v) {
+            if (value.is_number_unsigned() ? std::cmp_equal(value.get<uint64_t>(), v)
+                                           : value.get<int64_t>() == v) {
                 out = v;
                 known = true;
             }
         if (!known) return ctx.Fail("expected one of " + choices() + ", got " + DescribeJson(value));
         return true;
     }
-    bool inRange = value.is_number_unsigned() ? value.get<uint64_t>() <= max
-                                              : (value.get<int64_t>() >= min && std::cmp_less_equal(value.get<int64_t>(), max));
+    bool inRange = value.is_number_unsigned()
+                       ? value.get<uint64_t>() <= max
+                       : (value.get<int64_t>() >= min && std::cmp_less_equal(value.get<int64_t>(), max));
     if (!inRange) return ctx.Fail("expected a value of the enum's range, got " + DescribeJson(value));
     out = value.is_number_unsigned() ? static_cast<int64_t>(value.get<uint64_t>()) : value.get<int64_t>();
     return true;
@@ -232,7 +250,8 @@ bool DecodeEnum(const nlohmann::json& value, std::type_index type, int64_t min, 
 bool DecodeObjectReference(const nlohmann::json& value, int32_t& out, DecodeContext& ctx) {
     out = -1;
     if (NoneReference(value)) return true;
-    if (!value.is_string()) return ctx.Fail("expected an object id (a string) or null, got " + DescribeJson(value));
+    if (!value.is_string())
+        return ctx.Fail("expected an object id (a string) or null, got " + DescribeJson(value));
     if (!ctx.References()) return ctx.Fail("object references can only be used inside a template");
     const auto& id = value.get_ref<const std::string&>();
     auto it = ctx.References()->ids.find(id);

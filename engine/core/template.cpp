@@ -2,10 +2,11 @@
 
 #include <algorithm>
 #include <initializer_list>
+#include <nlohmann/json.hpp>
+#include <optional>
 #include <unordered_map>
 
-#include <nlohmann/json.hpp>
-
+#include "engine/content/json_read.h"
 #include "engine/core/component_registry.h"
 #include "engine/core/field_codec.h"
 #include "engine/core/world.h"
@@ -65,6 +66,10 @@ namespace {
 
 using nlohmann::json;
 using Data = TemplateAccess::Data;
+
+// Objects are read recursively. A file is bounded by its nesting depth
+// already; this bounds a tree handed over as JSON built elsewhere.
+constexpr int kMaxObjectDepth = 64;
 
 std::string Join(const std::vector<std::string>& names) {
     std::string out;
@@ -140,14 +145,18 @@ private:
         }
         for (size_t i = 0; i < it->size(); ++i) {
             auto element = ctx.Enter(i);
-            int32_t index = ReadObject((*it)[i], -1);
+            int32_t index = ReadObject((*it)[i], -1, 1);
             if (index >= 0) data->roots.push_back(index);
         }
     }
 
-    int32_t ReadObject(const json& j, int32_t parent) {
+    int32_t ReadObject(const json& j, int32_t parent, int depth) {
         if (!j.is_object()) {
             ctx.Fail("expected an object, got " + DescribeJson(j));
+            return -1;
+        }
+        if (depth > kMaxObjectDepth) {
+            ctx.Fail("objects nest deeper than " + std::to_string(kMaxObjectDepth) + " levels");
             return -1;
         }
         CheckMembers(j, {"id", "name", "tag", "layer", "active", "position", "rotation", "scale", "components", "children"});
@@ -203,7 +212,7 @@ private:
             } else {
                 for (size_t i = 0; i < children->size(); ++i) {
                     auto element = ctx.Enter(i);
-                    ReadObject((*children)[i], index);
+                    ReadObject((*children)[i], index, depth + 1);
                 }
             }
         }
@@ -321,14 +330,14 @@ std::unique_ptr<Template> ParseTemplateJson(const ComponentRegistry& registry, c
 
 std::unique_ptr<Template> ParseTemplate(const ComponentRegistry& registry, std::string_view jsonText, std::string file,
                                         const std::filesystem::path& contentRoot, std::vector<ContentError>& errors) {
-    json parsed;
-    try {
-        parsed = json::parse(jsonText.begin(), jsonText.end());
-    } catch (const json::parse_error& e) {
-        errors.push_back(JsonSyntaxError(std::move(file), jsonText, e.byte, e.what()));
-        return nullptr;
-    }
-    return ParseTemplateJson(registry, parsed, std::move(file), contentRoot, errors);
+    const size_t before = errors.size();
+    std::optional<json> parsed = ParseJsonWithin(jsonText, file, kContentJsonLimits, errors);
+    if (!parsed) return nullptr;
+    // A member written twice fails the template, after the rest of it has
+    // been checked too.
+    std::unique_ptr<Template> parsedTemplate =
+        ParseTemplateJson(registry, *parsed, std::move(file), contentRoot, errors);
+    return errors.size() == before ? std::move(parsedTemplate) : nullptr;
 }
 
 std::vector<GameObject*> InstantiateAll(World& world, const Template& t, GameObject* parent) {

@@ -1,41 +1,13 @@
 #include "engine/core/template_library.h"
 
 #include <algorithm>
-#include <cerrno>
-#include <cstring>
-#include <fstream>
 #include <optional>
-#include <sstream>
 #include <system_error>
 
+#include "engine/content/json_read.h"
 #include "engine/core/component_registry.h"
 
 namespace engine {
-namespace {
-
-// The core cannot use engine_content (it sits above the core), so templates
-// read their files here.
-std::optional<std::string> ReadWholeFile(const std::filesystem::path& path, std::string& error) {
-    std::error_code ec;
-    if (!std::filesystem::is_regular_file(path, ec)) {
-        error = std::filesystem::exists(path, ec) ? "not a regular file" : "no such file";
-        return std::nullopt;
-    }
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
-        error = std::string("cannot open the file: ") + std::strerror(errno);
-        return std::nullopt;
-    }
-    std::ostringstream text;
-    text << in.rdbuf();
-    if (in.bad()) {
-        error = "cannot read the file";
-        return std::nullopt;
-    }
-    return std::move(text).str();
-}
-
-}  // namespace
 
 TemplateLibrary::TemplateLibrary(const ComponentRegistry& registry, std::filesystem::path contentRoot)
     : registry(registry), contentRoot(std::move(contentRoot)) {}
@@ -45,7 +17,7 @@ TemplateLibrary::~TemplateLibrary() = default;
 bool TemplateLibrary::LoadFile(const std::filesystem::path& relativePath, std::vector<ContentError>& errors) {
     std::string file = relativePath.lexically_normal().generic_string();
     std::string error;
-    std::optional<std::string> text = ReadWholeFile(contentRoot / relativePath, error);
+    std::optional<std::string> text = ReadFileWithin(contentRoot / relativePath, kMaxContentFileBytes, error);
     if (!text) {
         errors.push_back({file, {}, error + " (content root " + contentRoot.string() + ")"});
         return false;

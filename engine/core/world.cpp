@@ -26,16 +26,6 @@ std::string Demangle(const char* name) {
     return colon == std::string::npos ? result : result.substr(colon + 2);
 }
 
-std::string What(const std::exception_ptr& e) {
-    try {
-        std::rethrow_exception(e);
-    } catch (const std::exception& ex) {
-        return ex.what();
-    } catch (...) {
-        return "unknown exception";
-    }
-}
-
 }  // namespace
 
 World::World(WorldOptions options) : options(options), timeClock(options.simulatedClock), rng(options.seed) {}
@@ -74,7 +64,7 @@ std::string World::TypeNameOf(const Component& component) const {
 
 void World::LogCallbackError(Component* component, const char* what) {
     std::string who = component ? component->DescribeForLog() : std::string("engine");
-    log::Error("exception in {} during {}: {}", who, what, What(std::current_exception()));
+    log::Error("exception in {} during {}: {}", who, what, ExceptionText(std::current_exception()));
 }
 
 GameObject* World::CreateObject(std::string name, GameObject* parent) {
@@ -417,7 +407,9 @@ void World::DoLoadScene(int index) {
     try {
         entry.build(*this);
     } catch (...) {
-        log::Error("scene {} ({}) failed to build: {}", index, entry.name, What(std::current_exception()));
+        log::Error("scene {} ({}) failed to build: {}", index, entry.name,
+                   ExceptionText(std::current_exception()));
+        if (FailFast()) throw;
     }
 }
 

@@ -16,6 +16,7 @@
 #include "engine/core/game_object.h"
 #include "engine/core/random.h"
 #include "engine/core/subsystem.h"
+#include "engine/log/check.h"
 #include "engine/time/clock.h"
 #include "engine/time/scheduler.h"
 
@@ -118,6 +119,7 @@ class World {
             fn();
         } catch (...) {
             LogCallbackError(component, what);
+            if (FailFast()) throw;
         }
     }
 

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <exception>
 
 #include "engine/core/component_registry.h"
@@ -51,9 +52,24 @@ void CopyRegistered(const ComponentRegistry& registry, const GameObject& from, G
             try {
                 field.copy(*c.from, *c.to, remap);
             } catch (const std::exception& e) {
-                log::Error("cannot copy {}.{} of '{}' to a cut piece: {}", c.type->name, field.name, from.Path(), e.what());
+                log::Error("cannot copy {}.{} of '{}' to a cut piece: {}", c.type->name, field.name,
+                           from.Path(), e.what());
             }
         }
+}
+
+// Pixels whose alpha is set leave `from` for `to`: whole pixels as words,
+// without a branch, so the loop runs wide (the row is mostly the piece's).
+void MovePixels(const uint8_t* __restrict alpha, uint8_t* __restrict from, uint8_t* __restrict to,
+                int count) {
+    for (int x = 0; x < count; ++x) {
+        uint32_t px;
+        std::memcpy(&px, from + 4 * x, 4);
+        const uint32_t mask = 0u - static_cast<uint32_t>(alpha[x] != 0);
+        const uint32_t moved = px & mask, left = px & ~mask;
+        std::memcpy(to + 4 * x, &moved, 4);
+        std::memcpy(from + 4 * x, &left, 4);
+    }
 }
 
 }  // namespace
@@ -115,7 +131,8 @@ void DestructibleSplitter::Split(DestructibleSprite& sprite, Vec2 before) {
                 pin.fixture = nullptr;
                 tookFixtures = true;
             }
-            if (tookFixtures && object.GetComponent<FixtureGroup>()) piece->gameObject().AddComponent<FixtureGroup>();
+            if (tookFixtures && object.GetComponent<FixtureGroup>())
+                piece->gameObject().AddComponent<FixtureGroup>();
             made.push_back(piece);
         }
     }
@@ -181,18 +198,22 @@ DestructibleSprite* DestructibleSplitter::MakePiece(DestructibleSprite& sprite, 
     // The piece's pixels leave the original's texture for a cropped one.
     const AlphaBitmap& mine = pieceShape.Bitmap();
     Image& source = sprite.image.EditPixels();
-    Image pixels{crop.Width(), crop.Height(), std::vector<uint8_t>(static_cast<size_t>(crop.Width()) * static_cast<size_t>(crop.Height()) * 4)};
-    for (int y = 0; y < crop.Height(); ++y)
-        for (int x = 0; x < crop.Width(); ++x) {
-            if (mine.At(x, y) == 0) continue;
-            uint8_t* from4 = &source.rgba[(static_cast<size_t>(source.height - 1 - (y + crop.y0)) * static_cast<size_t>(source.width) +
-                                          static_cast<size_t>(x + crop.x0)) * 4];
-            uint8_t* to4 = &pixels.rgba[(static_cast<size_t>(crop.Height() - 1 - y) * static_cast<size_t>(crop.Width()) + static_cast<size_t>(x)) * 4];
-            std::copy_n(from4, 4, to4);
-            std::fill_n(from4, 4, uint8_t{0});
-        }
+    Image pixels{
+        crop.Width(), crop.Height(),
+        std::vector<uint8_t>(static_cast<size_t>(crop.Width()) * static_cast<size_t>(crop.Height()) * 4)};
+    for (int y = 0; y < crop.Height(); ++y) {
+        const uint8_t* alpha = mine.Row(y);
+        uint8_t* fromRow = &source.rgba[(static_cast<size_t>(source.height - 1 - (y + crop.y0)) *
+                                             static_cast<size_t>(source.width) +
+                                         static_cast<size_t>(crop.x0)) *
+                                        4];
+        uint8_t* toRow =
+            &pixels.rgba[static_cast<size_t>(crop.Height() - 1 - y) * static_cast<size_t>(crop.Width()) * 4];
+        MovePixels(alpha, fromRow, toRow, crop.Width());
+    }
     sprite.image.MarkDirty({crop.x0, source.height - crop.y1, crop.Width(), crop.Height()});
-    const Vec2 cropOrigin = sprite.origin + Vec2{static_cast<float>(crop.x0), static_cast<float>(crop.y0)} / sprite.resolution;
+    const Vec2 cropOrigin =
+        sprite.origin + Vec2{static_cast<float>(crop.x0), static_cast<float>(crop.y0)} / sprite.resolution;
     copy->Adopt(std::move(pieceShape), std::move(pixels), sprite.resolution, cropOrigin);
     copy->pinned = sprite.pinned;
 

@@ -30,6 +30,18 @@ uint8_t* PixelAt(Image& image, int x, int yFromBottom) {
     return &image.rgba[(row * static_cast<size_t>(image.width) + static_cast<size_t>(x)) * 4];
 }
 
+// The alpha of premultiplied RGBA rows from the top, as a bitmap from the bottom.
+AlphaBitmap AlphaOf(const Image& pixels) {
+    AlphaBitmap alpha(pixels.width, pixels.height);
+    for (int y = 0; y < alpha.Height(); ++y) {
+        const uint8_t* row =
+            &pixels.rgba[static_cast<size_t>(pixels.height - 1 - y) * static_cast<size_t>(pixels.width) * 4];
+        uint8_t* out = alpha.Row(y);
+        for (int x = 0; x < alpha.Width(); ++x) out[x] = row[4 * x + 3];
+    }
+    return alpha;
+}
+
 }  // namespace
 
 void DestructibleSprite::SetPixels(Image pixels, float pixelResolution, Vec2 bottomLeft) {
@@ -43,10 +55,8 @@ void DestructibleSprite::SetPixels(Image pixels, float pixelResolution, Vec2 bot
                    pixels.rgba.size());
         return;
     }
-    AlphaBitmap alpha(pixels.width, pixels.height);
-    for (int y = 0; y < alpha.Height(); ++y)
-        for (int x = 0; x < alpha.Width(); ++x) alpha.Set(x, y, PixelAt(pixels, x, y)[3]);
-    Adopt(SpriteShape(std::move(alpha), SettingsOf(*this)), std::move(pixels), pixelResolution, bottomLeft);
+    SpriteShape fresh(AlphaOf(pixels), SettingsOf(*this));
+    Adopt(std::move(fresh), std::move(pixels), pixelResolution, bottomLeft);
 }
 
 void DestructibleSprite::SetAlpha(const AlphaBitmap& alpha, float pixelResolution, Vec2 bottomLeft) {
@@ -124,8 +134,9 @@ bool DestructibleSprite::Load() {
         return false;
     }
     std::string error;
-    const Image* drawn =
-        DestructibleSystem::Of(world()).Rasters().Get(*source, static_cast<int>(std::lround(longest)), error);
+    SpriteRasters& rasters = DestructibleSystem::Of(world()).Rasters();
+    const int side = static_cast<int>(std::lround(longest));
+    const Image* drawn = rasters.Get(*source, side, error);
     if (!drawn) {
         log::Error("{}: field 'sprite': cannot draw '{}': {}", DescribeForLog(), path, error);
         return false;
@@ -140,7 +151,14 @@ bool DestructibleSprite::Load() {
         sortingOrder = takeOver->sortingOrder;
         takeOver->SetEnabled(false);  // this draws it now
     }
-    SetPixels(std::move(pixels), actual, source->LocalMin());
+    if (!(actual > 0) || !std::isfinite(actual) || pixels.width <= 0 || pixels.height <= 0) {
+        SetPixels(std::move(pixels), actual, source->LocalMin());  // says what is wrong
+        return loaded;
+    }
+    // Traced once per picture, size and settings, like the raster itself.
+    SpriteShape traced =
+        rasters.TracedShape(*source, side, SettingsOf(*this), [&] { return AlphaOf(*drawn); });
+    Adopt(std::move(traced), std::move(pixels), actual, source->LocalMin());
     return loaded;
 }
 

@@ -17,10 +17,14 @@ constexpr int kAcrossY[4] = {-1, 0, 1, 0};
 
 LatticePoint Midpoint(int x, int y, int side) {
     switch (side) {
-        case 0: return {2 * x + 1, 2 * y};
-        case 1: return {2 * x + 2, 2 * y + 1};
-        case 2: return {2 * x + 1, 2 * y + 2};
-        default: return {2 * x, 2 * y + 1};
+        case 0:
+            return {2 * x + 1, 2 * y};
+        case 1:
+            return {2 * x + 2, 2 * y + 1};
+        case 2:
+            return {2 * x + 1, 2 * y + 2};
+        default:
+            return {2 * x, 2 * y + 1};
     }
 }
 
@@ -74,7 +78,8 @@ bool Outline::Encloses(int pixelX, int pixelY) const {
 std::vector<Vec2> Outline::PixelPoints() const {
     std::vector<Vec2> out;
     out.reserve(points.size());
-    for (LatticePoint p : points) out.push_back({static_cast<float>(p.x) * 0.5f, static_cast<float>(p.y) * 0.5f});
+    for (LatticePoint p : points)
+        out.push_back({static_cast<float>(p.x) * 0.5f, static_cast<float>(p.y) * 0.5f});
     return out;
 }
 
@@ -92,7 +97,8 @@ void OutlineTracer::BeginPass(const AlphaBitmap& source, uint8_t alphaThreshold)
 }
 
 bool OutlineTracer::Visited(int x, int y, int side) const {
-    return (marks[static_cast<size_t>(y) * static_cast<size_t>(width) + static_cast<size_t>(x)] & (1u << side)) != 0;
+    return (marks[static_cast<size_t>(y) * static_cast<size_t>(width) + static_cast<size_t>(x)] &
+            (1u << side)) != 0;
 }
 
 void OutlineTracer::Visit(int x, int y, int side) {
@@ -108,8 +114,14 @@ void OutlineTracer::TraceThrough(const PixelBox& box, std::vector<Outline>& out)
     const int32_t bx0 = 2 * box.x0, by0 = 2 * box.y0, bx1 = 2 * box.x1, by1 = 2 * box.y1;
     for (int y = scan.y0; y < scan.y1; ++y) {
         const uint8_t* row = bitmap->Row(y);
+        const uint8_t* below = y > 0 ? bitmap->Row(y - 1) : nullptr;
+        const uint8_t* above = y + 1 < height ? bitmap->Row(y + 1) : nullptr;
         for (int x = scan.x0; x < scan.x1; ++x) {
             if (row[x] < threshold) continue;
+            // Most solid pixels are inside: all four neighbours solid, no edge.
+            if (below && above && x > 0 && x + 1 < width && below[x] >= threshold && above[x] >= threshold &&
+                row[x - 1] >= threshold && row[x + 1] >= threshold)
+                continue;
             for (int side = 0; side < 4; ++side) {
                 if (Opaque(x + kAcrossX[side], y + kAcrossY[side]) || Visited(x, y, side)) continue;
                 LatticePoint m = Midpoint(x, y, side);

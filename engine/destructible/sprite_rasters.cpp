@@ -13,4 +13,17 @@ const Image* SpriteRasters::Get(const Sprite& sprite, int longestSide, std::stri
     return &rasters.emplace(key, std::move(pixels)).first->second;
 }
 
+SpriteShape SpriteRasters::TracedShape(const Sprite& sprite, int longestSide, const ShapeSettings& settings,
+                                       const std::function<AlphaBitmap()>& alpha) {
+    const auto key =
+        std::make_tuple(sprite.id, longestSide, settings.alphaThreshold, settings.simplifyTolerance);
+    auto it = shapes.find(key);
+    if (it == shapes.end()) {
+        SpriteShape traced(alpha(), settings);
+        traced.Update();
+        it = shapes.emplace(key, std::move(traced)).first;
+    }
+    return it->second.CopyTraced();
+}
+
 }  // namespace engine

@@ -1,8 +1,9 @@
 #include "engine/destructible/sprite_shape.h"
 
 #include <algorithm>
+#include <unordered_set>
 
-#include "engine/destructible/convex_decomposition.h"
+#include "engine/geometry/convex_decomposition.h"
 #include "engine/destructible/outline_simplify.h"
 
 namespace engine {
@@ -38,10 +39,11 @@ void SpriteShape::MarkChanged(const PixelBox& box) {
 ShapeUpdate SpriteShape::Update() {
     if (!traced) return RebuildAll();
     if (pending.empty()) return {};
+    std::vector<PixelBox> changed;
+    changed.swap(pending);
     std::vector<PixelBox> boxes;
-    boxes.reserve(pending.size());
-    for (const PixelBox& p : pending) boxes.push_back(p.Expanded(kChangeReach).Intersect(bitmap.Bounds()));
-    pending.clear();
+    boxes.reserve(changed.size());
+    for (const PixelBox& p : changed) boxes.push_back(p.Expanded(kChangeReach).Intersect(bitmap.Bounds()));
 
     // Outlines that pass through no box are exactly as they were; the others
     // are found again by tracing from the edges inside the boxes.
@@ -61,7 +63,7 @@ ShapeUpdate SpriteShape::Update() {
     std::vector<size_t> freshIndices;
     AddTraced(fresh, freshIndices);
     AssignParents(freshIndices);
-    ShapeUpdate update = BuildParts();
+    ShapeUpdate update = BuildParts(changed, freshIndices);
     update.outlinesTraced = fresh.size();
     return update;
 }
@@ -69,6 +71,7 @@ ShapeUpdate SpriteShape::Update() {
 ShapeUpdate SpriteShape::RebuildAll() {
     outlines.clear();
     covers.clear();
+    tiles.clear();
     pending.clear();
     traced = true;
     tracer.BeginPass(bitmap, Threshold());
@@ -77,7 +80,7 @@ ShapeUpdate SpriteShape::RebuildAll() {
     std::vector<size_t> freshIndices;
     AddTraced(fresh, freshIndices);
     AssignParents(freshIndices);
-    ShapeUpdate update = BuildParts();
+    ShapeUpdate update = BuildParts({bitmap.Bounds()}, freshIndices);
     update.full = true;
     update.outlinesTraced = fresh.size();
     return update;
@@ -124,8 +127,9 @@ void SpriteShape::AssignParents(const std::vector<size_t>& freshIndices) {
         if (!outlines[i].outline.IsHole() || !needsParent(i)) continue;
         if (!sorted) {
             // The smallest outline around a hole's own pixels is its part's.
-            std::sort(outers.begin(), outers.end(),
-                      [&](size_t a, size_t b) { return outlines[a].outline.area < outlines[b].outline.area; });
+            std::sort(outers.begin(), outers.end(), [&](size_t a, size_t b) {
+                return outlines[a].outline.area < outlines[b].outline.area;
+            });
             sorted = true;
         }
         TracedOutline& hole = outlines[i];
@@ -138,7 +142,79 @@ void SpriteShape::AssignParents(const std::vector<size_t>& freshIndices) {
     }
 }
 
-ShapeUpdate SpriteShape::BuildParts() {
+SpriteShape SpriteShape::CopyTraced() const {
+    SpriteShape out(bitmap, settings);
+    out.traced = traced;
+    out.pending = pending;
+    out.outlines = outlines;
+    out.parts = parts;
+    out.covers = covers;
+    out.tiles = tiles;
+    out.tileOriginX = tileOriginX;
+    out.tileOriginY = tileOriginY;
+    out.nextId = nextId;
+    return out;
+}
+
+int SpriteShape::TileOf(int pixel, int origin) const {
+    const int d = pixel - origin;
+    return d >= 0 ? d / kCoverTileSide : -((-d + kCoverTileSide - 1) / kCoverTileSide);
+}
+
+void SpriteShape::DecomposeTile(const TileKey& key) {
+    const PixelBox box =
+        PixelBox{tileOriginX + key.first * kCoverTileSide, tileOriginY + key.second * kCoverTileSide,
+                 tileOriginX + (key.first + 1) * kCoverTileSide,
+                 tileOriginY + (key.second + 1) * kCoverTileSide}
+            .Intersect(bitmap.Bounds());
+    std::vector<TileComponent>& components = tiles[key];
+    components.clear();
+    if (box.Empty()) return;
+    // The tile's pixels alone, traced as a bitmap of their own: what lies
+    // beyond the tile's edges is clear to it.
+    if (tileBitmap.Width() != box.Width() || tileBitmap.Height() != box.Height())
+        tileBitmap = AlphaBitmap(box.Width(), box.Height());
+    for (int y = box.y0; y < box.y1; ++y)
+        std::copy(bitmap.Row(y) + box.x0, bitmap.Row(y) + box.x1, tileBitmap.Row(y - box.y0));
+    std::vector<Outline> found;
+    tileTracer.BeginPass(tileBitmap, Threshold());
+    tileTracer.TraceThrough(tileBitmap.Bounds(), found);
+
+    std::vector<size_t> outers;
+    std::vector<std::vector<Vec2>> simple(found.size());
+    for (size_t i = 0; i < found.size(); ++i) {
+        simple[i] = SimplifyOutline(found[i].points, settings.simplifyTolerance);
+        if (!found[i].IsHole()) outers.push_back(i);
+    }
+    // The smallest outline around a hole's own pixels is its group's.
+    std::sort(outers.begin(), outers.end(),
+              [&](size_t a, size_t b) { return found[a].area < found[b].area; });
+    std::vector<std::vector<size_t>> holesOf(found.size());
+    for (size_t i = 0; i < found.size(); ++i) {
+        if (!found[i].IsHole()) continue;
+        for (size_t o : outers)
+            if (found[o].Encloses(found[i].seedX, found[i].seedY)) {
+                holesOf[o].push_back(i);
+                break;
+            }
+    }
+    const Vec2 shift{static_cast<float>(box.x0), static_cast<float>(box.y0)};
+    std::vector<std::vector<Vec2>> holeRings;
+    for (size_t o : outers) {
+        holeRings.clear();
+        for (size_t h : holesOf[o]) holeRings.push_back(std::move(simple[h]));
+        TileComponent c;
+        c.seedX = found[o].seedX + box.x0;
+        c.seedY = found[o].seedY + box.y0;
+        c.pieces = DecomposeWithHoles(simple[o], holeRings);
+        for (auto& piece : c.pieces)
+            for (Vec2& p : piece) p += shift;
+        components.push_back(std::move(c));
+    }
+}
+
+ShapeUpdate SpriteShape::BuildParts(const std::vector<PixelBox>& changed,
+                                    const std::vector<size_t>& freshIndices) {
     ShapeUpdate update;
     parts.clear();
     std::unordered_map<uint32_t, size_t> index;
@@ -155,38 +231,94 @@ ShapeUpdate SpriteShape::BuildParts() {
         auto it = index.find(outlines[i].parent);
         if (it != index.end()) parts[it->second].holes.push_back(i);
     }
-
-    std::vector<std::vector<Vec2>> holeRings;
     for (ShapePart& part : parts) {
         const Outline& outer = outlines[part.outer].outline;
         double area = outer.area, mx = outer.momentX, my = outer.momentY;
-        std::vector<uint32_t> holeIds;
         for (size_t h : part.holes) {
             const Outline& o = outlines[h].outline;
             area += o.area;
             mx += o.momentX;
             my += o.momentY;
-            holeIds.push_back(o.id);
         }
-        std::sort(holeIds.begin(), holeIds.end());
         part.area = area;
-        part.centroid = area > 0 ? Vec2{static_cast<float>(mx / area), static_cast<float>(my / area)}
-                                 : Vec2{static_cast<float>(outer.seedX) + 0.5f, static_cast<float>(outer.seedY) + 0.5f};
+        part.centroid =
+            area > 0 ? Vec2{static_cast<float>(mx / area), static_cast<float>(my / area)}
+                     : Vec2{static_cast<float>(outer.seedX) + 0.5f, static_cast<float>(outer.seedY) + 0.5f};
         part.bounds = {outer.minX / 2, outer.minY / 2, outer.maxX / 2, outer.maxY / 2};
+    }
 
+    // Tiles whose pixels changed are decomposed again; the parts they fed
+    // have their covers put together again.
+    std::unordered_set<uint32_t> stale;
+    std::vector<TileKey> dirty;
+    for (const PixelBox& b : changed) {
+        const PixelBox box = b.Intersect(bitmap.Bounds());
+        if (box.Empty()) continue;
+        for (int ty = TileOf(box.y0, tileOriginY); ty <= TileOf(box.y1 - 1, tileOriginY); ++ty)
+            for (int tx = TileOf(box.x0, tileOriginX); tx <= TileOf(box.x1 - 1, tileOriginX); ++tx)
+                dirty.push_back({tx, ty});
+    }
+    std::sort(dirty.begin(), dirty.end());
+    dirty.erase(std::unique(dirty.begin(), dirty.end()), dirty.end());
+    for (const TileKey& key : dirty) {
+        if (auto it = tiles.find(key); it != tiles.end())
+            for (const TileComponent& c : it->second) stale.insert(c.part);
+        DecomposeTile(key);
+        ++update.tilesDecomposed;
+    }
+
+    // The part each group of pixels belongs to stays known, unless its part
+    // went or a new outer outline may now run around it (a split).
+    std::vector<const Outline*> freshOuters;
+    for (size_t i : freshIndices)
+        if (i < outlines.size() && !outlines[i].outline.IsHole()) freshOuters.push_back(&outlines[i].outline);
+    for (auto& [key, components] : tiles)
+        for (TileComponent& c : components) {
+            bool ask = c.part == 0 || !index.count(c.part);
+            const int32_t cx = 2 * c.seedX + 1, cy = 2 * c.seedY + 1;
+            for (size_t k = 0; k < freshOuters.size() && !ask; ++k) {
+                const Outline& f = *freshOuters[k];
+                ask = cx >= f.minX && cx <= f.maxX && cy >= f.minY && cy <= f.maxY;
+            }
+            if (!ask) continue;
+            const int at = PartAt(c.seedX, c.seedY);
+            const uint32_t now = at < 0 ? 0 : parts[static_cast<size_t>(at)].id;
+            if (now == c.part) continue;
+            stale.insert(c.part);
+            stale.insert(now);
+            c.part = now;
+        }
+
+    std::unordered_map<uint32_t, std::vector<const TileComponent*>> byPart;
+    bool gathered = false;
+    for (ShapePart& part : parts) {
         auto cached = covers.find(part.id);
-        if (cached != covers.end() && cached->second.holeIds == holeIds) {
-            part.cover = cached->second.cover;
+        if (cached != covers.end() && !stale.count(part.id)) {
+            part.cover = cached->second;
             continue;
         }
-        holeRings.clear();
-        for (size_t h : part.holes) holeRings.push_back(outlines[h].simple);
-        auto cover = std::make_shared<const ConvexCover>(DecomposeWithHoles(outlines[part.outer].simple, holeRings));
-        covers[part.id] = {std::move(holeIds), cover};
+        if (!gathered) {
+            for (const auto& [key, components] : tiles)
+                for (const TileComponent& c : components)
+                    if (c.part) byPart[c.part].push_back(&c);
+            gathered = true;
+        }
+        // In a fixed order, so the same pixels always give the same cover.
+        std::vector<const TileComponent*>& mine = byPart[part.id];
+        std::sort(mine.begin(), mine.end(), [](const TileComponent* a, const TileComponent* b) {
+            return std::pair(a->seedY, a->seedX) < std::pair(b->seedY, b->seedX);
+        });
+        ConvexCover joined;
+        for (const TileComponent* c : mine) joined.insert(joined.end(), c->pieces.begin(), c->pieces.end());
+        auto cover = std::make_shared<const ConvexCover>(std::move(joined));
+        covers[part.id] = cover;
         part.cover = std::move(cover);
         ++update.partsDecomposed;
     }
-    for (auto it = covers.begin(); it != covers.end();) it = index.count(it->first) ? std::next(it) : covers.erase(it);
+    for (auto it = covers.begin(); it != covers.end();)
+        it = index.count(it->first) ? std::next(it) : covers.erase(it);
+    for (auto it = tiles.begin(); it != tiles.end();)
+        it = it->second.empty() ? tiles.erase(it) : std::next(it);
     return update;
 }
 
@@ -215,41 +347,91 @@ Vec2 SpriteShape::Centroid() const {
         x += p.area * p.centroid.x;
         y += p.area * p.centroid.y;
     }
-    if (a <= 0) return {static_cast<float>(bitmap.Width()) * 0.5f, static_cast<float>(bitmap.Height()) * 0.5f};
+    if (a <= 0)
+        return {static_cast<float>(bitmap.Width()) * 0.5f, static_cast<float>(bitmap.Height()) * 0.5f};
     return {static_cast<float>(x / a), static_cast<float>(y / a)};
 }
 
-template <class Sink>
-void SpriteShape::TakePixels(size_t part, Sink&& sink) {
-    const Outline& outer = outlines[parts[part].outer].outline;
+template <class PixelSink, class SpanSink>
+void SpriteShape::TakePixels(size_t part, PixelSink&& sink, SpanSink&& spanSink) {
+    // A part is exactly the pixels inside its outer outline and outside its
+    // holes, so its rows are filled span by span from where the outlines
+    // cross them: the cost follows the outline and the bytes copied, not a
+    // search pixel by pixel through a piece that may be most of the sprite.
+    const ShapePart& p = parts[part];
     const uint8_t threshold = Threshold();
-    stack.clear();
     auto take = [&](int x, int y) {
         sink(x, y, bitmap.At(x, y));
         bitmap.Set(x, y, 0);
     };
-    if (IsOpaque(outer.seedX, outer.seedY)) {
-        take(outer.seedX, outer.seedY);
-        stack.push_back({outer.seedX, outer.seedY});
-    }
-    // Breadth first over four neighbours; the list doubles as the part's pixels.
-    for (size_t i = 0; i < stack.size(); ++i) {
-        const auto [x, y] = stack[i];
-        const int nx[4] = {x + 1, x - 1, x, x};
-        const int ny[4] = {y, y, y + 1, y - 1};
-        for (int k = 0; k < 4; ++k)
-            if (IsOpaque(nx[k], ny[k])) {
-                take(nx[k], ny[k]);
-                stack.push_back({nx[k], ny[k]});
+    auto outlinesOf = [&](auto&& visit) {
+        visit(outlines[p.outer].outline);
+        for (size_t h : p.holes) visit(outlines[h].outline);
+    };
+
+    // The faint rim an anti-aliased edge or a soft cut leaves goes along:
+    // faint pixels touching the part, even at a corner, all lie around the
+    // part's pixels that an outline runs along. Taken first, while the
+    // part's own pixels still tell which side of each edge is the part.
+    outlinesOf([&](const Outline& o) {
+        const size_t n = o.points.size();
+        for (size_t i = 0; i < n; ++i) {
+            const LatticePoint a = o.points[i], b = o.points[(i + 1) % n];
+            // Midpoints lie every two units along a straight run; a corner
+            // cut has none between its ends.
+            const bool run = a.x == b.x || a.y == b.y;
+            const int32_t sx = run ? (b.x > a.x) - (b.x < a.x) : 0, sy = run ? (b.y > a.y) - (b.y < a.y) : 0;
+            const int32_t steps = run ? std::max(std::abs(b.x - a.x), std::abs(b.y - a.y)) / 2 : 0;
+            for (int32_t k = 0; k <= steps; ++k) {
+                if (k == steps && run && steps > 0) break;  // the next edge starts there
+                const int32_t mx = a.x + 2 * sx * k, my = a.y + 2 * sy * k;
+                int px0, py0, px1, py1;  // the pixels on either side of the edge
+                if (mx & 1) {
+                    px0 = px1 = (mx - 1) / 2;
+                    py0 = my / 2 - 1;
+                    py1 = my / 2;
+                } else {
+                    py0 = py1 = (my - 1) / 2;
+                    px0 = mx / 2 - 1;
+                    px1 = mx / 2;
+                }
+                const int x = IsOpaque(px0, py0) ? px0 : px1, y = IsOpaque(px0, py0) ? py0 : py1;
+                for (int dy = -1; dy <= 1; ++dy)
+                    for (int dx = -1; dx <= 1; ++dx) {
+                        const uint8_t alpha = bitmap.At(x + dx, y + dy);
+                        if (alpha > 0 && alpha < threshold) take(x + dx, y + dy);
+                    }
             }
-    }
-    // The faint rim an anti-aliased edge or a soft cut leaves goes along.
-    for (const auto& [x, y] : stack)
-        for (int dy = -1; dy <= 1; ++dy)
-            for (int dx = -1; dx <= 1; ++dx) {
-                const uint8_t a = bitmap.At(x + dx, y + dy);
-                if (a > 0 && a < threshold) take(x + dx, y + dy);
+        }
+    });
+
+    // Where each row's pixel centres (odd doubled y) cross the outlines:
+    // runs and corner cuts both cross at whole doubled x.
+    crossings.clear();
+    outlinesOf([&](const Outline& o) {
+        const size_t n = o.points.size();
+        for (size_t i = 0; i < n; ++i) {
+            const LatticePoint a = o.points[i], b = o.points[(i + 1) % n];
+            if (a.y == b.y) continue;
+            const int32_t lo = std::min(a.y, b.y), hi = std::max(a.y, b.y);
+            for (int32_t ty = lo | 1; ty < hi; ty += 2) {
+                const int32_t cx = a.x + (ty - a.y) * (b.x - a.x) / (b.y - a.y);
+                crossings.push_back({(ty - 1) / 2, cx});
             }
+        }
+    });
+    std::sort(crossings.begin(), crossings.end());
+    for (size_t i = 0; i + 1 < crossings.size(); i += 2) {
+        const auto [y, from] = crossings[i];
+        const int32_t to = crossings[i + 1].second;
+        // Centres 2x + 1 strictly between the two crossings; crossings lie
+        // on pixel edges (even) or corner cuts (odd), never on a centre.
+        const int x0 = std::max(0, (from + 1) / 2), x1 = std::min(bitmap.Width(), to / 2);
+        if (x0 >= x1 || y < 0 || y >= bitmap.Height()) continue;
+        uint8_t* row = bitmap.Row(y);
+        spanSink(y, x0, x1, row + x0);
+        std::fill(row + x0, row + x1, uint8_t{0});
+    }
 }
 
 void SpriteShape::RemoveOutlinesOf(size_t part, std::vector<TracedOutline>* movedTo) {
@@ -274,7 +456,11 @@ SpriteShape SpriteShape::ExtractPart(size_t part, PixelBox& crop) {
     const uint32_t id = parts[part].id;
     crop = parts[part].bounds.Expanded(1).Intersect(bitmap.Bounds());
     SpriteShape out(AlphaBitmap(crop.Width(), crop.Height()), settings);
-    TakePixels(part, [&](int x, int y, uint8_t a) { out.bitmap.Set(x - crop.x0, y - crop.y0, a); });
+    TakePixels(
+        part, [&](int x, int y, uint8_t a) { out.bitmap.Set(x - crop.x0, y - crop.y0, a); },
+        [&](int y, int x0, int x1, const uint8_t* from) {
+            std::copy(from, from + (x1 - x0), out.bitmap.Row(y - crop.y0) + (x0 - crop.x0));
+        });
 
     std::vector<TracedOutline> moved;
     RemoveOutlinesOf(part, &moved);
@@ -299,13 +485,24 @@ SpriteShape SpriteShape::ExtractPart(size_t part, PixelBox& crop) {
     out.outlines = std::move(moved);
     out.nextId = nextId;
     out.traced = true;
-    if (auto it = covers.find(id); it != covers.end()) {
-        ConvexCover shifted = *it->second.cover;
-        for (auto& piece : shifted)
-            for (Vec2& p : piece) p -= shift;
-        out.covers[id] = {it->second.holeIds, std::make_shared<const ConvexCover>(std::move(shifted))};
-        covers.erase(it);
-    }
+    // Its tiles' pieces go along on the same grid, so none is decomposed again.
+    out.tileOriginX = tileOriginX - crop.x0;
+    out.tileOriginY = tileOriginY - crop.y0;
+    for (auto& [key, components] : tiles)
+        for (auto it = components.begin(); it != components.end();) {
+            if (it->part != id) {
+                ++it;
+                continue;
+            }
+            TileComponent c = std::move(*it);
+            it = components.erase(it);
+            c.seedX -= crop.x0;
+            c.seedY -= crop.y0;
+            for (auto& piece : c.pieces)
+                for (Vec2& p : piece) p -= shift;
+            out.tiles[key].push_back(std::move(c));
+        }
+    covers.erase(id);
     out.BuildParts();
     BuildParts();
     return out;
@@ -314,8 +511,18 @@ SpriteShape SpriteShape::ExtractPart(size_t part, PixelBox& crop) {
 PixelBox SpriteShape::ErasePart(size_t part) {
     if (part >= parts.size() || HasChanges()) return {};
     PixelBox box;
-    TakePixels(part, [&](int x, int y, uint8_t) { box = box.Union({x, y, x + 1, y + 1}); });
-    covers.erase(parts[part].id);
+    TakePixels(
+        part,
+        [&](int x, int y, uint8_t) {
+            box = box.Union({x, y, x + 1, y + 1});
+        },
+        [&](int y, int x0, int x1, const uint8_t*) {
+            box = box.Union({x0, y, x1, y + 1});
+        });
+    const uint32_t id = parts[part].id;
+    covers.erase(id);
+    for (auto& [key, components] : tiles)
+        std::erase_if(components, [&](const TileComponent& c) { return c.part == id; });
     RemoveOutlinesOf(part, nullptr);
     BuildParts();
     return box;

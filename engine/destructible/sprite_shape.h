@@ -8,6 +8,7 @@
 // All coordinates are pixel units of the bitmap (pixel (x, y) covers
 // [x, x + 1] x [y, y + 1]); nothing here knows about objects or the world.
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <unordered_map>
 #include <vector>
@@ -20,11 +21,15 @@
 namespace engine {
 
 struct ShapeSettings {
-    uint8_t alphaThreshold = 128;   // opaque at or above
+    uint8_t alphaThreshold = 128;    // opaque at or above
     float simplifyTolerance = 1.0f;  // pixels an outline may move when simplified
 };
 
 using ConvexCover = std::vector<std::vector<Vec2>>;
+
+// Covers are made tile by tile: a cut decomposes again only the tiles whose
+// pixels it changed, however big the part or however many holes it has.
+constexpr int kCoverTileSide = 128;
 
 // One 4-connected part of opaque pixels.
 struct ShapePart {
@@ -33,18 +38,19 @@ struct ShapePart {
     std::vector<size_t> holes;  // indices of the outlines of its holes
     double area = 0;            // square pixels inside the outlines, holes taken out
     Vec2 centroid;
-    PixelBox bounds;            // the pixels its outer outline runs around
+    PixelBox bounds;                           // the pixels its outer outline runs around
     std::shared_ptr<const ConvexCover> cover;  // never null; empty for a sliver
 };
 
 struct ShapeUpdate {
-    bool full = false;           // traced from scratch
+    bool full = false;  // traced from scratch
     size_t outlinesTraced = 0;
-    size_t partsDecomposed = 0;
+    size_t partsDecomposed = 0;  // parts whose cover changed
+    size_t tilesDecomposed = 0;
 };
 
 class SpriteShape {
-public:
+  public:
     SpriteShape() = default;
     // Traced at the first Update.
     SpriteShape(AlphaBitmap bitmap, ShapeSettings settings);
@@ -63,6 +69,9 @@ public:
     ShapeUpdate Update();
     // Forgets what was traced and does everything again.
     ShapeUpdate RebuildAll();
+    // Bitmap, outlines, parts and covers, without the working memory of
+    // tracing: a shape to cut that need not be traced again.
+    SpriteShape CopyTraced() const;
 
     size_t OutlineCount() const { return outlines.size(); }
     const Outline& OutlineAt(size_t i) const { return outlines[i].outline; }
@@ -83,24 +92,39 @@ public:
     // Clears a part's pixels (and its rim); returns the box they were in.
     PixelBox ErasePart(size_t part);
 
-private:
+  private:
     struct TracedOutline {
         Outline outline;
         std::vector<Vec2> simple;
         uint32_t parent = 0;  // holes: the id of the outer outline around them
     };
-    struct CachedCover {
-        std::vector<uint32_t> holeIds;
-        std::shared_ptr<const ConvexCover> cover;
+    // The pieces covering one 4-connected group of a part's pixels within
+    // a tile (a part may cross a tile more than once).
+    struct TileComponent {
+        uint32_t part = 0;         // the id of the part it belongs to; 0 until known
+        int seedX = 0, seedY = 0;  // one of its pixels
+        ConvexCover pieces;
+    };
+    using TileKey = std::pair<int, int>;
+    struct TileKeyHash {
+        size_t operator()(const TileKey& k) const {
+            return std::hash<uint64_t>()((static_cast<uint64_t>(static_cast<uint32_t>(k.first)) << 32) |
+                                         static_cast<uint32_t>(k.second));
+        }
     };
 
     uint8_t Threshold() const { return std::max<uint8_t>(settings.alphaThreshold, 1); }
     void AddTraced(std::vector<Outline>& fresh, std::vector<size_t>& freshIndices);
     void AssignParents(const std::vector<size_t>& freshIndices);
-    ShapeUpdate BuildParts();
+    // Parts from the outlines, tiles decomposed again where pixels changed,
+    // and covers put together again for the parts whose tiles changed.
+    ShapeUpdate BuildParts(const std::vector<PixelBox>& changed = {},
+                           const std::vector<size_t>& freshIndices = {});
+    int TileOf(int pixel, int origin) const;
+    void DecomposeTile(const TileKey& key);
     // Pixels of a part and of its rim, cleared from this bitmap as they are taken.
-    template <class Sink>
-    void TakePixels(size_t part, Sink&& sink);
+    template <class PixelSink, class SpanSink>
+    void TakePixels(size_t part, PixelSink&& sink, SpanSink&& spanSink);
     void RemoveOutlinesOf(size_t part, std::vector<TracedOutline>* movedTo);
 
     AlphaBitmap bitmap;
@@ -109,10 +133,16 @@ private:
     std::vector<PixelBox> pending;
     std::vector<TracedOutline> outlines;
     std::vector<ShapePart> parts;
-    std::unordered_map<uint32_t, CachedCover> covers;  // by outer outline id
+    std::unordered_map<uint32_t, std::shared_ptr<const ConvexCover>> covers;  // by part id
+    std::unordered_map<TileKey, std::vector<TileComponent>, TileKeyHash> tiles;
+    // Where tile (0, 0) starts in this bitmap: a piece cut out keeps the
+    // grid of the sprite it came from, so its tiles came along whole.
+    int tileOriginX = 0, tileOriginY = 0;
+    AlphaBitmap tileBitmap;
+    OutlineTracer tileTracer;
     uint32_t nextId = 1;
     OutlineTracer tracer;
-    std::vector<std::pair<int, int>> stack;
+    std::vector<std::pair<int32_t, int32_t>> crossings;  // (row, doubled x)
 };
 
 }  // namespace engine

@@ -5,10 +5,11 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
-#include <fstream>
-#include <iterator>
 #include <nlohmann/json.hpp>
 #include <string_view>
+
+#include "engine/content/json_read.h"
+#include "engine/core/field_codec.h"
 
 namespace engine {
 namespace {
@@ -16,7 +17,7 @@ namespace {
 using nlohmann::json;
 
 constexpr std::array<std::string_view, 8> kActions{"pointer",    "tap",  "background", "network",
-                                                   "screenshot", "quit", "message", "notification"};
+                                                   "screenshot", "quit", "message",    "notification"};
 constexpr std::string_view kActionList =
     "pointer, tap, background, network, screenshot, quit, message or notification";
 
@@ -66,10 +67,10 @@ class StepReader {
                 actions.push_back(*std::find(kActions.begin(), kActions.end(), key));
             } else if (key == "x" || key == "y") {
                 if (!value.contains("pointer"))
-                    Fail(at + "/" + JsonPointerEscape(key),
+                    Fail(at + "/" + JsonPointerToken(key),
                          fmt::format("\"{}\" belongs to pointer steps only", key));
             } else {
-                Fail(at + "/" + JsonPointerEscape(key),
+                Fail(at + "/" + JsonPointerToken(key),
                      fmt::format("unknown member; a step has \"at\" and one of {}", kActionList));
             }
         }
@@ -85,19 +86,6 @@ class StepReader {
     }
 
   private:
-    static std::string JsonPointerEscape(std::string_view key) {
-        std::string out;
-        for (char c : key) {
-            if (c == '~')
-                out += "~0";
-            else if (c == '/')
-                out += "~1";
-            else
-                out += c;
-        }
-        return out;
-    }
-
     void Fail(std::string path, std::string message) {
         errors.push_back(ContentError{file, std::move(path), std::move(message)});
     }
@@ -108,8 +96,9 @@ class StepReader {
             Fail(at, "missing \"at\" (seconds since the start of the run)");
         } else if (!it->is_number()) {
             Fail(at + "/at", fmt::format("must be a number of seconds, not {}", Kind(*it)));
-        } else if (double t = it->get<double>(); !std::isfinite(t) || t < 0) {
-            Fail(at + "/at", fmt::format("must be 0 or more seconds, not {}", it->dump()));
+        } else if (double t = it->get<double>(); !(t >= 0 && t <= kMaxScriptSeconds)) {
+            Fail(at + "/at", fmt::format("must be 0 or more seconds and at most {} (an hour of play), not {}",
+                                         kMaxScriptSeconds, it->dump()));
         } else {
             step.at = t;
         }
@@ -127,14 +116,14 @@ class StepReader {
             else if (v == "up")
                 pointer.kind = PointerKind::Up;
             else
-                Fail(path, fmt::format("must be \"down\", \"move\" or \"up\", not {}", v.dump()));
+                Fail(path, fmt::format("must be \"down\", \"move\" or \"up\", not {}", DescribeJson(v)));
             pointer.position.x = Coordinate(value, at, "x", 1080);
             pointer.position.y = Coordinate(value, at, "y", 1920);
             step.action = pointer;
         } else if (name == "tap") {
             if (!v.is_string() || v.get_ref<const std::string&>().empty())
-                Fail(path,
-                     fmt::format("must be the path of an object, like \"Canvas/Button\", not {}", v.dump()));
+                Fail(path, fmt::format("must be the path of an object, like \"Canvas/Button\", not {}",
+                                       DescribeJson(v)));
             else
                 step.action = TapStep{v.get<std::string>()};
         } else if (name == "background" || name == "network") {
@@ -146,19 +135,20 @@ class StepReader {
                 step.action = NetworkStep{v.get<bool>()};
         } else if (name == "screenshot") {
             if (!v.is_string() || v.get_ref<const std::string&>().empty())
-                Fail(path, fmt::format("must be a file name, not {}", v.dump()));
+                Fail(path, fmt::format("must be a file name, not {}", DescribeJson(v)));
             else
                 step.action = ScreenshotStep{v.get<std::string>()};
         } else if (name == "message") {
             ReadMessage(v, path, step);
         } else if (name == "notification") {
             if (!v.is_string() || v.get_ref<const std::string&>().empty())
-                Fail(path, fmt::format("must name a scheduled reminder (position, name or title), not {}", v.dump()));
+                Fail(path, fmt::format("must name a scheduled reminder (position, name or title), not {}",
+                                       DescribeJson(v)));
             else
                 step.action = NotificationStep{v.get<std::string>()};
         } else {  // quit
             if (v != true)
-                Fail(path, fmt::format("must be true, not {}", v.dump()));
+                Fail(path, fmt::format("must be true, not {}", DescribeJson(v)));
             else
                 step.action = QuitStep{};
         }
@@ -232,13 +222,13 @@ class StepReader {
 
 std::optional<Script> ParseScript(std::string_view text, std::string file,
                                   std::vector<ContentError>& errors) {
-    json root;
-    try {
-        root = json::parse(text);
-    } catch (const json::parse_error& e) {
-        errors.push_back(JsonSyntaxError(file, text, e.byte, e.what()));
-        return std::nullopt;
-    }
+    const size_t before = errors.size();
+    std::optional<json> parsed = ParseJsonWithin(text, file, {kMaxScriptBytes, kMaxScriptDepth}, errors);
+    if (!parsed) return std::nullopt;
+    // A member written twice is a broken step too; the steps are still read
+    // so every problem is reported at once.
+    bool ok = errors.size() == before;
+    const json& root = *parsed;
     if (!root.is_array()) {
         errors.push_back(
             ContentError{file, "", fmt::format("a script is a JSON array of steps, not {}", Kind(root))});
@@ -248,7 +238,6 @@ std::optional<Script> ParseScript(std::string_view text, std::string file,
     Script script;
     script.file = std::move(file);
     StepReader reader(script.file, errors);
-    bool ok = true;
     for (size_t i = 0; i < root.size(); ++i) {
         ScriptStep step;
         if (reader.Read(root[i], i, step))
@@ -268,18 +257,14 @@ std::optional<Script> LoadScript(const std::filesystem::path& file, std::vector<
         errors.push_back(ContentError{file.string(), "", "this is a folder, not a script file"});
         return std::nullopt;
     }
-    std::ifstream in(file, std::ios::binary);
-    if (!in) {
-        std::string why = !std::filesystem::exists(file, ec) ? "no such file" : "cannot be read";
+    std::string why;
+    // Any file will do (a pipe too), read no further than a script may be.
+    std::optional<std::string> text = ReadFileWithin(file, kMaxScriptBytes, why);
+    if (!text) {
         errors.push_back(ContentError{file.string(), "", "script file " + why});
         return std::nullopt;
     }
-    std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    if (in.bad()) {
-        errors.push_back(ContentError{file.string(), "", "script file cannot be read"});
-        return std::nullopt;
-    }
-    return ParseScript(text, file.string(), errors);
+    return ParseScript(*text, file.string(), errors);
 }
 
 std::string DescribeAction(const ScriptAction& action) {

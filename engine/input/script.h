@@ -21,6 +21,10 @@
 //
 // Steps may be written in any order; they run by `at`, and steps with the
 // same `at` in the order written.
+//
+// A script comes from outside the game, so it is read within bounds: at most
+// kMaxScriptBytes, nested at most kMaxScriptDepth deep, and `at` from 0 to
+// kMaxScriptSeconds, so no script can make a run that never ends.
 #include <cstddef>
 #include <filesystem>
 #include <optional>
@@ -34,6 +38,11 @@
 #include "engine/input/pointer_event.h"
 
 namespace engine {
+
+inline constexpr size_t kMaxScriptBytes = size_t{16} << 20;
+inline constexpr int kMaxScriptDepth = 16;
+// An hour of simulated play: far longer than any test or recording needs.
+inline constexpr double kMaxScriptSeconds = 3600;
 
 struct PointerStep {
     PointerKind kind = PointerKind::Move;

@@ -1,11 +1,11 @@
 #include "engine/log/log.h"
 
-#include <algorithm>
-#include <memory>
-
-#include <spdlog/sinks/basic_file_sink.h>
+#include <spdlog/sinks/rotating_file_sink.h>
 #include <spdlog/sinks/stdout_sinks.h>
 #include <spdlog/spdlog.h>
+
+#include <algorithm>
+#include <memory>
 
 namespace engine::log {
 namespace {
@@ -33,26 +33,91 @@ State& S() {
 
 spdlog::level::level_enum ToSpd(Level level) {
     switch (level) {
-        case Level::Info: return spdlog::level::info;
-        case Level::Warning: return spdlog::level::warn;
-        case Level::Error: return spdlog::level::err;
+        case Level::Info:
+            return spdlog::level::info;
+        case Level::Warning:
+            return spdlog::level::warn;
+        case Level::Error:
+            return spdlog::level::err;
     }
     return spdlog::level::info;
+}
+
+char HexDigit(unsigned v) { return "0123456789abcdef"[v & 0xf]; }
+
+// The text with its control characters (C0, DEL, the C1 range and the
+// Unicode line and paragraph separators, which some viewers break lines at)
+// written as escapes; scratch holds the result when anything had to change.
+std::string_view Escaped(std::string_view text, std::string& scratch) {
+    auto special = [&](size_t i) -> size_t {  // bytes of a character to escape at i, or 0
+        const auto b = static_cast<unsigned char>(text[i]);
+        if (b < 0x20 || b == 0x7f) return 1;
+        const auto next = [&](size_t k) {
+            return i + k < text.size() ? static_cast<unsigned char>(text[i + k]) : 0;
+        };
+        if (b == 0xc2 && next(1) >= 0x80 && next(1) <= 0x9f) return 2;
+        if (b == 0xe2 && next(1) == 0x80 && (next(2) == 0xa8 || next(2) == 0xa9)) return 3;
+        return 0;
+    };
+    size_t first = 0;
+    while (first < text.size() && special(first) == 0) ++first;
+    if (first == text.size()) return text;
+
+    scratch.assign(text.substr(0, first));
+    for (size_t i = first; i < text.size();) {
+        const size_t n = special(i);
+        if (n == 0) {
+            scratch += text[i++];
+            continue;
+        }
+        const auto b = static_cast<unsigned char>(text[i]);
+        if (n == 1) {
+            switch (b) {
+                case '\n':
+                    scratch += "\\n";
+                    break;
+                case '\r':
+                    scratch += "\\r";
+                    break;
+                case '\t':
+                    scratch += "\\t";
+                    break;
+                default:
+                    scratch += "\\x";
+                    scratch += HexDigit(b >> 4);
+                    scratch += HexDigit(b);
+            }
+        } else if (n == 2) {
+            const auto c = static_cast<unsigned char>(text[i + 1]);
+            scratch += "\\u00";
+            scratch += HexDigit(c >> 4);
+            scratch += HexDigit(c);
+        } else {
+            scratch += static_cast<unsigned char>(text[i + 2]) == 0xa8 ? "\\u2028" : "\\u2029";
+        }
+        i += n;
+    }
+    return scratch;
 }
 
 }  // namespace
 
 const char* LevelName(Level level) {
     switch (level) {
-        case Level::Info: return "info";
-        case Level::Warning: return "warning";
-        case Level::Error: return "error";
+        case Level::Info:
+            return "info";
+        case Level::Warning:
+            return "warning";
+        case Level::Error:
+            return "error";
     }
     return "info";
 }
 
-void Write(Level level, std::string_view text) {
+void Write(Level level, std::string_view raw) {
     State& s = S();
+    std::string scratch;
+    const std::string_view text = Escaped(raw, scratch);
     if (s.stderrEnabled) s.err->log(ToSpd(level), "{}", text);
     if (s.file) {
         s.file->log(ToSpd(level), "{}", text);
@@ -61,10 +126,14 @@ void Write(Level level, std::string_view text) {
     for (Capture* c : s.captures) c->lines.push_back({level, std::string(text)});
 }
 
-bool OpenFile(const std::filesystem::path& dataDir) {
+bool OpenFile(const std::filesystem::path& dataDir, const FileRotation& rotation) {
     State& s = S();
     try {
-        auto sink = std::make_shared<spdlog::sinks::basic_file_sink_st>((dataDir / "log.txt").string(), false);
+        // A game played every day for years must not fill the phone: the
+        // file is rotated as it reaches its size, keeping a few old ones.
+        auto sink = std::make_shared<spdlog::sinks::rotating_file_sink_st>(
+            (dataDir / "log.txt").string(), std::max<size_t>(rotation.maxBytes, 1),
+            std::min<size_t>(rotation.keptFiles, 1000), false);
         auto logger = std::make_shared<spdlog::logger>("rubout-file", sink);
         logger->set_pattern("%Y-%m-%d %H:%M:%S.%e [%l] %v");
         logger->set_level(spdlog::level::info);

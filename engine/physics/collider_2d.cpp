@@ -86,8 +86,7 @@ void Collider2D::Attach() {
 void Collider2D::Detach() {
     if (!body) return;
     WakeTouching(*body, this);
-    for (b2Fixture* f : fixtures) body->DestroyFixture(f);
-    fixtures.clear();
+    DestroyFixtures();
     if (ownsBody) {
         physics->DestroyBody(body);
     } else if (rigidbody) {
@@ -99,11 +98,18 @@ void Collider2D::Detach() {
     rigidbody = nullptr;
 }
 
+void Collider2D::DestroyFixtures() {
+    // Box2D keeps a body's fixtures newest first and looks each one up
+    // from the head as it goes: newest first, every look-up ends at once
+    // (a destructible piece has hundreds of fixtures).
+    for (auto it = fixtures.rbegin(); it != fixtures.rend(); ++it) body->DestroyFixture(*it);
+    fixtures.clear();
+}
+
 void Collider2D::Orphan() {
     if (!body) return;
     WakeTouching(*body, this);
-    for (b2Fixture* f : fixtures) body->DestroyFixture(f);
-    fixtures.clear();
+    DestroyFixtures();
     body = nullptr;
     rigidbody = nullptr;
     physics->QueueRebuild(*this);

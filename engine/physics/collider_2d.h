@@ -78,6 +78,7 @@ class Collider2D : public Component {
 
     void Attach();
     void Detach();
+    void DestroyFixtures();
     // Its rigidbody's body is going: drop the shapes and wait for a new body.
     void Orphan();
     // At each step: layer, scale or placement changed, static pose moved.

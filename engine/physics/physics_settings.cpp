@@ -2,30 +2,15 @@
 
 #include <charconv>
 #include <cmath>
-#include <fstream>
 #include <nlohmann/json.hpp>
-#include <sstream>
 
+#include "engine/content/json_read.h"
 #include "engine/log/log.h"
 
 namespace engine {
 namespace {
 
 bool ValidLayer(int layer) { return layer >= 0 && layer < kLayerCount; }
-
-// One segment of a JSON pointer: '~' and '/' in keys are escaped.
-std::string PointerSegment(std::string_view key) {
-    std::string out;
-    for (char ch : key) {
-        if (ch == '~')
-            out += "~0";
-        else if (ch == '/')
-            out += "~1";
-        else
-            out += ch;
-    }
-    return out;
-}
 
 std::string Describe(const nlohmann::json& value) {
     switch (value.type()) {
@@ -68,7 +53,7 @@ class Parser {
         }
         for (const auto& [key, value] : root.items()) {
             if (key != "gravity" && key != "layers" && key != "ignore")
-                Fail("/" + PointerSegment(key),
+                Fail("/" + engine::JsonPointerToken(key),
                      "unknown field; a physics config has gravity, layers and ignore");
         }
         // Names first: the ignore list may refer to them.
@@ -107,7 +92,7 @@ class Parser {
             return;
         }
         for (const auto& [key, name] : value.items()) {
-            std::string path = "/layers/" + PointerSegment(key);
+            std::string path = "/layers/" + engine::JsonPointerToken(key);
             int layer = -1;
             auto [end, ec] = std::from_chars(key.data(), key.data() + key.size(), layer);
             if (ec != std::errc() || end != key.data() + key.size() || !ValidLayer(layer)) {
@@ -204,26 +189,19 @@ int PhysicsSettings::LayerIndex(std::string_view name) const {
 PhysicsSettings ParsePhysicsSettings(std::string_view text, const std::string& fileName,
                                      std::vector<ContentError>& errors) {
     PhysicsSettings settings;
-    nlohmann::json root;
-    try {
-        root = nlohmann::json::parse(text);
-    } catch (const nlohmann::json::parse_error& e) {
-        errors.push_back(JsonSyntaxError(fileName, text, e.byte, e.what()));
-        return settings;
-    }
-    Parser(fileName, errors).Parse(root, settings);
+    std::optional<nlohmann::json> root = ParseJsonWithin(text, fileName, kContentJsonLimits, errors);
+    if (root) Parser(fileName, errors).Parse(*root, settings);
     return settings;
 }
 
 PhysicsSettings LoadPhysicsSettings(const std::filesystem::path& file, std::vector<ContentError>& errors) {
-    std::ifstream in(file, std::ios::binary);
-    if (!in) {
-        errors.push_back(ContentError{file.string(), "", "cannot open the physics config"});
+    std::string why;
+    std::optional<std::string> text = ReadFileWithin(file, kMaxContentFileBytes, why);
+    if (!text) {
+        errors.push_back(ContentError{file.string(), "", "cannot open the physics config: " + why});
         return {};
     }
-    std::ostringstream text;
-    text << in.rdbuf();
-    return ParsePhysicsSettings(text.str(), file.string(), errors);
+    return ParsePhysicsSettings(*text, file.string(), errors);
 }
 
 }  // namespace engine

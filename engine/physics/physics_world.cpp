@@ -218,8 +218,8 @@ void PhysicsWorld::FixedStep(World& world) {
 // ---- Queries ----------------------------------------------------------------------
 
 template <class Measure>
-Collider2D* PhysicsWorld::Query(Vec2 point, float reach, uint32_t layerMask, Measure&& measure) {
-    SyncTransforms();
+Collider2D* PhysicsWorld::Query(Vec2 point, float reach, uint32_t layerMask, bool sync, Measure&& measure) {
+    if (sync) SyncTransforms();
     struct Search final : b2QueryCallback {
         Measure& measure;
         uint32_t layerMask;
@@ -253,11 +253,19 @@ Collider2D* PhysicsWorld::Query(Vec2 point, float reach, uint32_t layerMask, Mea
 
 Collider2D* PhysicsWorld::OverlapCircle(Vec2 point, float radius, uint32_t layerMask) {
     if (!(radius >= 0) || !std::isfinite(radius)) return nullptr;
-    return Query(point, radius, layerMask, [&](const b2Fixture& f) { return FixtureDistance(f, point); });
+    return Query(point, radius, layerMask, true,
+                 [&](const b2Fixture& f) { return FixtureDistance(f, point); });
+}
+
+Collider2D* PhysicsWorld::OverlapCircleSynced(Vec2 point, float radius, uint32_t layerMask) {
+    if (!(radius >= 0) || !std::isfinite(radius) || !std::isfinite(point.x) || !std::isfinite(point.y))
+        return nullptr;
+    return Query(point, radius, layerMask, false,
+                 [&](const b2Fixture& f) { return FixtureDistance(f, point); });
 }
 
 Collider2D* PhysicsWorld::OverlapPoint(Vec2 point, uint32_t layerMask) {
-    return Query(point, 0, layerMask, [&](const b2Fixture& f) {
+    return Query(point, 0, layerMask, true, [&](const b2Fixture& f) {
         return f.TestPoint(ToB2(point)) ? 0.0f : std::numeric_limits<float>::infinity();
     });
 }

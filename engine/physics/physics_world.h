@@ -65,6 +65,12 @@ class PhysicsWorld final : public Subsystem {
     // distance, 0 inside). Triggers count. Of several, the nearest; of equally
     // near ones, the one enabled first. Null when there is none.
     Collider2D* OverlapCircle(Vec2 point, float radius, uint32_t layerMask = kAllLayers);
+    // The same query without its catch-up of transforms moved by game code.
+    // Safe only for a caller that called SyncTransforms itself and moves no
+    // collider or body until its last query: the erase tool probes two or
+    // three times for every mask of a stroke, and nothing it probes moves
+    // while it lays them, so it catches up once instead of every time.
+    Collider2D* OverlapCircleSynced(Vec2 point, float radius, uint32_t layerMask = kAllLayers);
     // The collider containing the point, by the same rules.
     Collider2D* OverlapPoint(Vec2 point, uint32_t layerMask = kAllLayers);
 
@@ -76,7 +82,8 @@ class PhysicsWorld final : public Subsystem {
 
     // Rigidbodies that currently have a Box2D body.
     size_t BodyCount() const { return bodies.size(); }
-    // Box2D itself, for debug drawing; keep changes to what the components do not own.
+    // Box2D itself, for the benchmarks that set the game against Box2D alone
+    // on the same world. Game code asks the queries above.
     b2World& Box2D() { return *b2; }
 
   private:
@@ -111,7 +118,7 @@ class PhysicsWorld final : public Subsystem {
     void SortBodies();
     // The best collider within reach by measure (distance from the point).
     template <class Measure>
-    Collider2D* Query(Vec2 point, float reach, uint32_t layerMask, Measure&& measure);
+    Collider2D* Query(Vec2 point, float reach, uint32_t layerMask, bool sync, Measure&& measure);
     static void ForgetJoint(b2Joint* joint);
 
     PhysicsSettings settings;

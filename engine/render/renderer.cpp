@@ -146,7 +146,7 @@ bool Renderer::OpenContext() {
     }
     if (SDL_GL_MakeCurrent(static_cast<SDL_Window*>(window), static_cast<SDL_GLContext>(context)) != 0)
         return Fail(std::string("cannot use the OpenGL context: ") + SDL_GetError());
-    if (!options.headless) SDL_GL_SetSwapInterval(options.vsync ? 1 : 0);
+    ApplySwapInterval();
 
     gpu = std::make_unique<Gpu>();
     GlApi& gl = gpu->gl;
@@ -192,6 +192,20 @@ bool Renderer::OpenContext() {
     return true;
 }
 
+void Renderer::SetVsync(bool on) {
+    options.vsync = on;
+    if (gpu) ApplySwapInterval();
+}
+
+void Renderer::ApplySwapInterval() {
+    // Headless frames are never shown, so there is nothing to wait for.
+    if (options.headless || !window) return;
+    // Some drivers (a virtual display's, for one) have no say over it; the
+    // frames are then shown as they come, which the game's own pacing covers.
+    if (SDL_GL_SetSwapInterval(options.vsync ? 1 : 0) != 0)
+        log::Info("renderer: vertical sync stays as the driver has it ({})", SDL_GetError());
+}
+
 Vec2 Renderer::OutputSize() const {
     if (gpu) return {static_cast<float>(outputWidth), static_cast<float>(outputHeight)};
     if (options.headless) return {static_cast<float>(options.width), static_cast<float>(options.height)};
@@ -199,6 +213,19 @@ Vec2 Renderer::OutputSize() const {
 }
 
 TextureStats Renderer::Textures() const { return gpu ? gpu->textures.Stats() : TextureStats{}; }
+
+void Renderer::PrewarmSprite(const Sprite& sprite, float screenPixels, bool keep) {
+    if (gpu) gpu->textures.Prewarm(sprite, screenPixels, keep);
+}
+
+size_t Renderer::PendingTextures() const { return gpu ? gpu->textures.PendingCount() : 0; }
+
+void Renderer::TakePrewarmedTextures(World& world) {
+    // Headless runs show the same pixels on the same frames every run.
+    gpu->textures.SetHandOver(options.headless ? TextureCache::HandOver::NextFrame
+                                               : TextureCache::HandOver::WhenReady);
+    gpu->textures.TakeFinished(world.clock().FrameCount());
+}
 
 std::vector<int> Renderer::RasterSides(std::string_view spritePath) {
     auto sprite = sprites.Get(spritePath);
@@ -352,6 +379,7 @@ void Renderer::UpdateOutputSize(World& world) {
 void Renderer::Draw(World& world) {
     GlApi& gl = gpu->gl;
     stats = {};
+    TakePrewarmedTextures(world);
     gpu->target.Bind();
     Camera* camera = MainCamera(world);
     gl.ColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);

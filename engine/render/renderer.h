@@ -56,7 +56,7 @@ struct FrameStats {
 };
 
 class Renderer final : public Subsystem {
-public:
+  public:
     explicit Renderer(RenderOptions options = {});
     ~Renderer() override;
     Renderer(const Renderer&) = delete;
@@ -78,6 +78,12 @@ public:
     TextureStats Textures() const;
     // Longest sides of the rasters made so far for a sprite path.
     std::vector<int> RasterSides(std::string_view spritePath);
+    // Has the sprite drawn into a texture ahead, off the main thread, for a
+    // longest side of `screenPixels` output pixels (see TextureCache). `keep`:
+    // the texture stays however long it goes unused. Nothing without GL.
+    void PrewarmSprite(const Sprite& sprite, float screenPixels, bool keep);
+    // Textures asked for ahead and not ready yet.
+    size_t PendingTextures() const;
     const FrameStats& LastFrame() const { return stats; }
 
     void EndFrame(World& world) override;
@@ -100,6 +106,10 @@ public:
     // Turns the platform's text input (and on phones its keyboard) on or off.
     void SetTextInput(bool active);
     void SetScreenshotFolder(std::filesystem::path folder) { options.screenshotFolder = std::move(folder); }
+    // Vertical sync of the window: on, the display paces the frames; off,
+    // the caller does. Applied at once to an open window, else when it opens.
+    void SetVsync(bool on);
+    bool Vsync() const { return options.vsync; }
 
     // The components keep these lists while they are active and enabled.
     void Register(Drawable& drawable);
@@ -117,8 +127,10 @@ public:
     size_t MaskCount() const { return masks.Count(); }
     size_t OverlayCount() const { return overlays.size(); }
 
-private:
+  private:
     struct Gpu;
+    // Uploads the textures the worker drew, before the frame is drawn.
+    void TakePrewarmedTextures(World& world);
     struct SortEntry {
         int layer;
         int order;
@@ -137,6 +149,7 @@ private:
     static void RemoveSlot(std::vector<T*>& list, T& item);
     bool Fail(std::string message);
     bool OpenContext();
+    void ApplySwapInterval();
     void AdoptExisting(World& world);
     void ResolveLayer(Drawable& drawable);
     void Draw(World& world);

@@ -5,7 +5,7 @@
 #include "engine/core/game_object.h"
 #include "engine/log/log.h"
 #include "engine/render/frame_builder.h"
-#include "engine/render/triangulate.h"
+#include "engine/geometry/triangulate.h"
 
 namespace engine {
 

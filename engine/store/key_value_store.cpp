@@ -1,12 +1,17 @@
 #include "engine/store/key_value_store.h"
 
+#include <fcntl.h>
 #include <sqlite3.h>
+#include <unistd.h>
 
 #include <array>
+#include <cerrno>
 #include <chrono>
 #include <climits>
+#include <cstring>
 #include <ctime>
 #include <limits>
+#include <optional>
 #include <system_error>
 #include <utility>
 
@@ -29,9 +34,12 @@ enum class Kind : int { Int = 1, Real = 2, Text = 3 };
 
 const char* KindName(int kind) {
     switch (static_cast<Kind>(kind)) {
-        case Kind::Int: return "an integer";
-        case Kind::Real: return "a float";
-        case Kind::Text: return "a string";
+        case Kind::Int:
+            return "an integer";
+        case Kind::Real:
+            return "a float";
+        case Kind::Text:
+            return "a string";
     }
     return "an unknown type";
 }
@@ -40,7 +48,7 @@ const char* KindName(int kind) {
 // a read transaction open (which would stop checkpoints) and never points at
 // a caller's buffer after the call returns.
 class StatementUse {
-public:
+  public:
     explicit StatementUse(sqlite3_stmt* s) : stmt(s) {}
     ~StatementUse() {
         if (stmt == nullptr) return;
@@ -50,7 +58,7 @@ public:
     StatementUse(const StatementUse&) = delete;
     StatementUse& operator=(const StatementUse&) = delete;
 
-private:
+  private:
     sqlite3_stmt* stmt;
 };
 
@@ -128,8 +136,32 @@ bool MoveAside(const fs::path& file) {
 
 }  // namespace
 
+namespace {
+
+// Failures that leave the file unable to take this write and most likely
+// the next ones too (read-only, full, gone bad); a lock held by another copy
+// of the game passes and is not among them.
+bool WritesAreOver(int rc) {
+    switch (rc & 0xff) {
+        case SQLITE_READONLY:
+        case SQLITE_PERM:
+        case SQLITE_AUTH:
+        case SQLITE_IOERR:
+        case SQLITE_FULL:
+        case SQLITE_CANTOPEN:
+        case SQLITE_CORRUPT:
+        case SQLITE_NOTADB:
+            return true;
+        default:
+            return false;
+    }
+}
+
+}  // namespace
+
 struct KeyValueStore::Impl {
-    fs::path path;
+    fs::path path;  // the file in use, or ":memory:"
+    fs::path file;  // the file the session started from, for the log; empty when there was none
     sqlite3* db = nullptr;
     sqlite3_stmt* select = nullptr;
     sqlite3_stmt* exists = nullptr;
@@ -141,8 +173,15 @@ struct KeyValueStore::Impl {
     Impl(const Impl&) = delete;
     Impl& operator=(const Impl&) = delete;
     ~Impl() {
-        for (sqlite3_stmt* s : {select, exists, upsert, erase, eraseAll}) sqlite3_finalize(s);
+        Finalize();
         sqlite3_close(db);
+    }
+
+    void Finalize() {
+        for (sqlite3_stmt** s : {&select, &exists, &upsert, &erase, &eraseAll}) {
+            sqlite3_finalize(*s);
+            *s = nullptr;
+        }
     }
 
     const char* Message() const { return db != nullptr ? sqlite3_errmsg(db) : "no database"; }
@@ -171,16 +210,44 @@ struct KeyValueStore::Impl {
         return false;
     }
 
+    // Runs one change; `step` steps its statement and returns the result
+    // code. When the file stops taking writes (the disk full, the medium gone
+    // read-only) the session moves into memory at the first failure and the
+    // change is made there. Otherwise every read would give back the value
+    // from before, and the player would replay the level they just won; the
+    // log says so once instead of at every save.
+    template <class Step>
+    void Change(std::string_view what, Step step) {
+        std::string reason;
+        int rc = step(reason);
+        if (rc == SQLITE_DONE) return;
+        if (WritesAreOver(rc) && path != kInMemory) {
+            log::Error(
+                "cannot {} in store {}: {}; progress will not be kept: the store lives in memory for this "
+                "session, starting from what the file holds",
+                what, path.string(), reason);
+            if (!MoveIntoMemory()) return;
+            rc = step(reason);
+            if (rc == SQLITE_DONE) return;
+        }
+        log::Error("cannot {}: {}", what, reason);
+    }
+
     template <class BindValue>
     void Write(std::string_view key, Kind kind, BindValue bindValue) {
-        if (upsert == nullptr) return;
-        StatementUse use(upsert);
-        int rc = BindText(upsert, 1, key);
-        if (rc == SQLITE_OK) rc = sqlite3_bind_int(upsert, 2, static_cast<int>(kind));
-        if (rc == SQLITE_OK) rc = bindValue(upsert);
-        if (rc == SQLITE_OK) rc = sqlite3_step(upsert);
-        if (rc != SQLITE_DONE) log::Error("cannot save key '{}': {}", key, Message());
+        Change(fmt::format("save key '{}'", key), [&](std::string& reason) {
+            if (upsert == nullptr) return SQLITE_DONE;
+            StatementUse use(upsert);
+            int rc = BindText(upsert, 1, key);
+            if (rc == SQLITE_OK) rc = sqlite3_bind_int(upsert, 2, static_cast<int>(kind));
+            if (rc == SQLITE_OK) rc = bindValue(upsert);
+            if (rc == SQLITE_OK) rc = sqlite3_step(upsert);
+            if (rc != SQLITE_DONE) reason = Message();
+            return rc;
+        });
     }
+
+    bool MoveIntoMemory();
 };
 
 namespace {
@@ -189,8 +256,11 @@ enum class Failure {
     // The file is there but unusable: move it aside and start afresh.
     BadFile,
     // Nothing wrong with the file that a fresh one would fix (no room, a lock
-    // held elsewhere, a folder we may not write).
+    // held elsewhere, a folder we may not write, a file we may not read).
     Unavailable,
+    // The file can be read but not written (left behind by a run with other
+    // rights, a read-only medium): what it holds is still the player's.
+    ReadOnly,
 };
 
 struct Attempt {
@@ -205,34 +275,176 @@ Failure Classify(int rc, bool fileExists) {
         case SQLITE_LOCKED:
         case SQLITE_NOMEM:
         case SQLITE_FULL:
-        case SQLITE_INTERRUPT: return Failure::Unavailable;
-        default: return fileExists ? Failure::BadFile : Failure::Unavailable;
+        case SQLITE_PERM:
+        case SQLITE_AUTH:
+        case SQLITE_INTERRUPT:
+            return Failure::Unavailable;
+        case SQLITE_READONLY:
+            return Failure::ReadOnly;
+        default:
+            return fileExists ? Failure::BadFile : Failure::Unavailable;
     }
 }
 
+// Why a file we could open cannot be written, in the system's words where
+// it has them.
+std::string WriteBlock(const fs::path& file, const char* fallback) {
+    if (::faccessat(AT_FDCWD, file.c_str(), W_OK, AT_EACCESS) != 0)
+        return fmt::format("the file cannot be written: {}", std::strerror(errno));
+    const fs::path folder = file.parent_path().empty() ? fs::path(".") : file.parent_path();
+    if (::faccessat(AT_FDCWD, folder.c_str(), W_OK, AT_EACCESS) != 0)
+        return fmt::format("its folder cannot be written: {}", std::strerror(errno));
+    return fallback;
+}
+
+// A store file (or one of its companions) that exists but that we may not
+// read. SQLite only says "unable to open", which would read as damage.
+std::optional<std::string> ReadDenied(const fs::path& p) {
+    int fd = ::open(p.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
+    if (fd >= 0) {
+        ::close(fd);
+        return std::nullopt;
+    }
+    if (errno != EACCES && errno != EPERM) return std::nullopt;
+    return fmt::format("{} cannot be read: {}", p.filename().string(), std::strerror(errno));
+}
+
+// SQLite URIs take the path percent-encoded.
+std::string ImmutableUri(const fs::path& file) {
+    std::string uri = "file:";
+    for (unsigned char c : file.string()) {
+        const bool plain = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') ||
+                           c == '/' || c == '.' || c == '-' || c == '_' || c == '~';
+        if (plain) {
+            uri += static_cast<char>(c);
+        } else {
+            uri += fmt::format("%{:02X}", c);
+        }
+    }
+    return uri + "?immutable=1";
+}
+
+// How the file is opened: for good, or only to be read into memory. An
+// immutable read needs no -shm file, which a read-only folder cannot take,
+// but leaves the WAL unread.
+enum class Mode { ReadWrite, ReadOnly, Immutable };
+
+int ExecSql(sqlite3* db, const char* sql) { return sqlite3_exec(db, sql, nullptr, nullptr, nullptr); }
+
+// Copies everything db holds into a fresh in-memory database; db is closed
+// either way. A copy that fails leaves an empty one.
+sqlite3* CopyIntoMemory(sqlite3* db, std::string& error) {
+    sqlite3* mem = nullptr;
+    int rc = sqlite3_open_v2(kInMemory, &mem,
+                             SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX, nullptr);
+    if (rc == SQLITE_OK) {
+        sqlite3_backup* backup = sqlite3_backup_init(mem, "main", db, "main");
+        if (backup == nullptr) {
+            rc = sqlite3_errcode(mem);
+            error = sqlite3_errmsg(mem);
+        } else {
+            rc = sqlite3_backup_step(backup, -1);
+            sqlite3_backup_finish(backup);
+            if (rc == SQLITE_DONE) {
+                rc = SQLITE_OK;
+            } else {
+                error = sqlite3_errstr(rc);
+            }
+        }
+    } else {
+        error = sqlite3_errstr(rc);
+    }
+    sqlite3_close(db);
+    if (rc != SQLITE_OK && mem != nullptr) {
+        sqlite3_close(mem);
+        mem = nullptr;
+        sqlite3_open_v2(kInMemory, &mem, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX,
+                        nullptr);
+    }
+    return mem;
+}
+
+// The table every store has, and the store's way of writing it.
+int Configure(KeyValueStore::Impl& impl, std::string& error) {
+    std::string mode;
+    auto readMode = [](void* out, int, char** values, char**) {
+        *static_cast<std::string*>(out) = values[0] != nullptr ? values[0] : "";
+        return 0;
+    };
+    int rc = sqlite3_exec(impl.db, "PRAGMA journal_mode=WAL", readMode, &mode, nullptr);
+    if (rc == SQLITE_OK && mode != "wal" && mode != "memory") {
+        log::Warning("store {} runs in journal mode '{}' instead of WAL", impl.path.string(), mode);
+    }
+    // With WAL, NORMAL still appends every commit to the WAL before the
+    // call returns, so a crashed or killed game loses nothing; only the
+    // fsync is left to checkpoints. A power cut can drop the last few
+    // writes but cannot corrupt the file. Progress is worth that trade
+    // for not stalling a frame on every save.
+    if (rc == SQLITE_OK) rc = ExecSql(impl.db, "PRAGMA synchronous=NORMAL");
+    if (rc == SQLITE_OK)
+        rc = ExecSql(impl.db,
+                     "CREATE TABLE IF NOT EXISTS kv("
+                     "key TEXT PRIMARY KEY NOT NULL, type INTEGER NOT NULL, "
+                     "ival INTEGER, rval REAL, sval TEXT) WITHOUT ROWID");
+    if (rc != SQLITE_OK) error = impl.Message();
+    return rc;
+}
+
+int Prepare(KeyValueStore::Impl& impl, std::string& error) {
+    const std::pair<const char*, sqlite3_stmt**> statements[] = {
+        {"SELECT type, ival, rval, sval FROM kv WHERE key = ?1", &impl.select},
+        {"SELECT 1 FROM kv WHERE key = ?1", &impl.exists},
+        {"INSERT OR REPLACE INTO kv(key, type, ival, rval, sval) VALUES(?1, ?2, ?3, ?4, ?5)", &impl.upsert},
+        {"DELETE FROM kv WHERE key = ?1", &impl.erase},
+        {"DELETE FROM kv", &impl.eraseAll},
+    };
+    for (const auto& [sql, out] : statements) {
+        int rc = sqlite3_prepare_v3(impl.db, sql, -1, SQLITE_PREPARE_PERSISTENT, out, nullptr);
+        // The table exists, so a statement that does not fit it means the
+        // file belongs to something else (or to a layout we never wrote).
+        if (rc != SQLITE_OK) {
+            error = std::string("unexpected table layout: ") + impl.Message();
+            return rc;
+        }
+    }
+    return SQLITE_OK;
+}
+
 class Opener {
-public:
-    explicit Opener(fs::path file) : impl(std::make_unique<KeyValueStore::Impl>()) {
+  public:
+    Opener(fs::path file, Mode mode) : impl(std::make_unique<KeyValueStore::Impl>()), mode(mode) {
         impl->path = std::move(file);
+        if (impl->path == kInMemory) return;
+        impl->file = impl->path;
+        std::error_code ec;
+        mainExisted = Exists(impl->path);
+        if (mainExisted) mainSize = fs::file_size(impl->path, ec);
+        if (ec) mainSize = std::numeric_limits<std::uintmax_t>::max();
         // A WAL without its main file still gets replayed into a new one.
-        fileExisted =
-            impl->path != kInMemory && (Exists(impl->path) || Exists(WithSuffix(impl->path, "-wal")));
+        fileExisted = mainExisted || Exists(WithSuffix(impl->path, "-wal"));
     }
 
     Attempt Run() {
         // Nothing is written until the file has shown it is ours and sound, so
         // a file that gets moved aside is kept exactly as it was found.
-        if (!Connect() || !Check() || !CheckLayout() || !Configure()) return std::move(result);
-        if (impl->select == nullptr && !Prepare()) return std::move(result);
-        // Healthy: let the last close fold the WAL back into the main file.
-        sqlite3_db_config(impl->db, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 0, nullptr);
+        if (!Probe() || !CheckSize() || !Connect() || !Check() || !CheckLayout()) return std::move(result);
+        if (mode == Mode::ReadWrite) {
+            if (!Configure() || (impl->select == nullptr && !Prepare())) return std::move(result);
+            // Healthy: let the last close fold the WAL back into the main file.
+            sqlite3_db_config(impl->db, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 0, nullptr);
+        } else {
+            if (!IntoMemory() || !Configure() || !Prepare()) return std::move(result);
+        }
         result.impl = std::move(impl);
         return std::move(result);
     }
 
-private:
+  private:
     std::unique_ptr<KeyValueStore::Impl> impl;
+    Mode mode;
+    bool mainExisted = false;
     bool fileExisted = false;
+    std::uintmax_t mainSize = 0;
     Attempt result;
 
     bool Fail(int rc, std::string reason) {
@@ -243,9 +455,37 @@ private:
     }
     bool Fail(int rc) { return Fail(rc, impl->Message()); }
 
+    bool Probe() {
+        if (impl->path == kInMemory) return true;
+        for (const char* suffix : {"", "-wal", "-shm"}) {
+            const fs::path p = WithSuffix(impl->path, suffix);
+            if (!Exists(p)) continue;
+            if (std::optional<std::string> denied = ReadDenied(p)) return Fail(SQLITE_PERM, *denied);
+        }
+        // A pipe or a device in its place would block the first read for good.
+        std::error_code ec;
+        const fs::file_status st = fs::status(impl->path, ec);
+        if (mainExisted && !ec && !fs::is_regular_file(st) && !fs::is_directory(st))
+            return Fail(SQLITE_NOTADB, "not a regular file");
+        return true;
+    }
+
     bool Connect() {
-        const int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX;
-        int rc = sqlite3_open_v2(impl->path.c_str(), &impl->db, flags, nullptr);
+        int flags = SQLITE_OPEN_NOMUTEX;
+        std::string name = impl->path.string();
+        switch (mode) {
+            case Mode::ReadWrite:
+                flags |= SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE;
+                break;
+            case Mode::ReadOnly:
+                flags |= SQLITE_OPEN_READONLY;
+                break;
+            case Mode::Immutable:
+                flags |= SQLITE_OPEN_READONLY | SQLITE_OPEN_URI;
+                name = ImmutableUri(impl->path);
+                break;
+        }
+        int rc = sqlite3_open_v2(name.c_str(), &impl->db, flags, nullptr);
         if (rc != SQLITE_OK) {
             return Fail(rc, impl->db != nullptr ? sqlite3_errmsg(impl->db) : sqlite3_errstr(rc));
         }
@@ -253,13 +493,17 @@ private:
         // possibly damaged WAL into it: it is moved aside exactly as found.
         sqlite3_db_config(impl->db, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
         sqlite3_busy_timeout(impl->db, kBusyTimeoutMs);
+        // SQLite quietly opens a file it may not write read-only; every save
+        // would then fail one by one.
+        if (mode == Mode::ReadWrite && impl->path != kInMemory && sqlite3_db_readonly(impl->db, "main") == 1)
+            return Fail(SQLITE_READONLY, WriteBlock(impl->path, "the file is read-only"));
         return true;
     }
 
     bool Check() {
         sqlite3_stmt* stmt = nullptr;
         int rc = sqlite3_prepare_v2(impl->db, "PRAGMA quick_check", -1, &stmt, nullptr);
-        if (rc != SQLITE_OK) return Fail(rc);
+        if (rc != SQLITE_OK) return FailCheck(rc);
         std::string problems;
         int shown = 0;
         while ((rc = sqlite3_step(stmt)) == SQLITE_ROW) {
@@ -273,9 +517,26 @@ private:
         sqlite3_finalize(stmt);
         // The report goes into a single log line.
         for (size_t at; (at = problems.find('\n')) != std::string::npos;) problems.replace(at, 1, "; ");
-        if (rc != SQLITE_DONE) return Fail(rc);
+        if (rc != SQLITE_DONE) return FailCheck(rc);
         if (!problems.empty()) return Fail(SQLITE_CORRUPT, "integrity check failed: " + problems);
         return true;
+    }
+
+    // A folder that cannot take the -shm file lets SQLite open the store
+    // but not read it.
+    bool FailCheck(int rc) {
+        if ((rc & 0xff) == SQLITE_READONLY && impl->path != kInMemory)
+            return Fail(rc, WriteBlock(impl->path, impl->Message()));
+        return Fail(rc);
+    }
+
+    // SQLite takes a file of a byte or less for a new, empty database, and
+    // drops a WAL beside it. Ours are never that small once opened, so one
+    // that is was cut short (a power cut leaves an empty file) and is damage
+    // like any other: moved aside with its WAL, which may hold the newest saves.
+    bool CheckSize() {
+        if (!mainExisted || mainSize > 1) return true;
+        return Fail(SQLITE_NOTADB, mainSize == 0 ? "the file is empty" : "the file holds a single byte");
     }
 
     bool CheckLayout() {
@@ -301,54 +562,61 @@ private:
         return true;
     }
 
-    bool Exec(const char* sql) {
-        int rc = sqlite3_exec(impl->db, sql, nullptr, nullptr, nullptr);
-        return rc == SQLITE_OK || Fail(rc);
-    }
-
     bool Configure() {
-        std::string mode;
-        auto readMode = [](void* out, int, char** values, char**) {
-            *static_cast<std::string*>(out) = values[0] != nullptr ? values[0] : "";
-            return 0;
-        };
-        int rc = sqlite3_exec(impl->db, "PRAGMA journal_mode=WAL", readMode, &mode, nullptr);
-        if (rc != SQLITE_OK) return Fail(rc);
-        if (mode != "wal" && mode != "memory") {
-            log::Warning("store {} runs in journal mode '{}' instead of WAL", impl->path.string(), mode);
-        }
-        // With WAL, NORMAL still appends every commit to the WAL before the
-        // call returns, so a crashed or killed game loses nothing; only the
-        // fsync is left to checkpoints. A power cut can drop the last few
-        // writes but cannot corrupt the file. Progress is worth that trade
-        // for not stalling a frame on every save.
-        return Exec("PRAGMA synchronous=NORMAL") &&
-               Exec(
-                   "CREATE TABLE IF NOT EXISTS kv("
-                   "key TEXT PRIMARY KEY NOT NULL, type INTEGER NOT NULL, "
-                   "ival INTEGER, rval REAL, sval TEXT) WITHOUT ROWID");
-    }
-
-    bool PrepareOne(const char* sql, sqlite3_stmt** out) {
-        int rc = sqlite3_prepare_v3(impl->db, sql, -1, SQLITE_PREPARE_PERSISTENT, out, nullptr);
-        // The table exists, so a statement that does not fit it means the
-        // file belongs to something else (or to a layout we never wrote).
-        if (rc != SQLITE_OK) return Fail(rc, std::string("unexpected table layout: ") + impl->Message());
-        return true;
+        std::string error;
+        int rc = engine::Configure(*impl, error);
+        return rc == SQLITE_OK || Fail(rc, std::move(error));
     }
 
     bool Prepare() {
-        return PrepareOne("SELECT type, ival, rval, sval FROM kv WHERE key = ?1", &impl->select) &&
-               PrepareOne("SELECT 1 FROM kv WHERE key = ?1", &impl->exists) &&
-               PrepareOne("INSERT OR REPLACE INTO kv(key, type, ival, rval, sval) VALUES(?1, ?2, ?3, ?4, ?5)",
-                          &impl->upsert) &&
-               PrepareOne("DELETE FROM kv WHERE key = ?1", &impl->erase) &&
-               PrepareOne("DELETE FROM kv", &impl->eraseAll);
+        std::string error;
+        int rc = engine::Prepare(*impl, error);
+        return rc == SQLITE_OK || Fail(rc, std::move(error));
+    }
+
+    bool IntoMemory() {
+        const fs::path wal = WithSuffix(impl->path, "-wal");
+        std::error_code ec;
+        if (mode == Mode::Immutable && Exists(wal) && fs::file_size(wal, ec) > 0 && !ec)
+            log::Warning(
+                "the newest saves in {} cannot be read without writing next to it; they are left out",
+                wal.string());
+        impl->Finalize();
+        std::string error;
+        impl->db = CopyIntoMemory(impl->db, error);
+        impl->path = kInMemory;
+        if (impl->db == nullptr) return Fail(SQLITE_NOMEM, "no memory for a copy of the store");
+        if (!error.empty()) return Fail(SQLITE_IOERR, "cannot read it into memory: " + error);
+        return true;
     }
 };
 
+}  // namespace
+
+bool KeyValueStore::Impl::MoveIntoMemory() {
+    Finalize();
+    std::string error;
+    db = CopyIntoMemory(db, error);
+    path = kInMemory;
+    if (db == nullptr) {
+        log::Error("cannot open a store in memory: no memory");
+        return false;
+    }
+    if (!error.empty())
+        log::Error("cannot read store {} into memory ({}); the session goes on from an empty store",
+                   file.string(), error);
+    if (Configure(*this, error) != SQLITE_OK || Prepare(*this, error) != SQLITE_OK) {
+        log::Error("cannot set up the store in memory: {}", error);
+        Finalize();
+        return false;
+    }
+    return true;
+}
+
+namespace {
+
 std::unique_ptr<KeyValueStore::Impl> MemoryImpl() {
-    Attempt attempt = Opener(kInMemory).Run();
+    Attempt attempt = Opener(kInMemory, Mode::ReadWrite).Run();
     if (attempt.impl) return std::move(attempt.impl);
     // Not even memory to spare: every call falls back to its default.
     log::Error("cannot open a store in memory: {}", attempt.reason);
@@ -363,6 +631,14 @@ std::unique_ptr<KeyValueStore::Impl> FallBackToMemory() {
     return MemoryImpl();
 }
 
+// A sound store that cannot be written is read into memory, so the player
+// goes on from where they were; nothing is written back to the file.
+Attempt ReadIntoMemory(const fs::path& file) {
+    Attempt attempt = Opener(file, Mode::ReadOnly).Run();
+    if (attempt.impl || attempt.failure != Failure::ReadOnly) return attempt;
+    return Opener(file, Mode::Immutable).Run();
+}
+
 std::unique_ptr<KeyValueStore::Impl> OpenImpl(const fs::path& dataDir) {
     std::error_code ec;
     fs::create_directories(dataDir, ec);
@@ -371,9 +647,25 @@ std::unique_ptr<KeyValueStore::Impl> OpenImpl(const fs::path& dataDir) {
         return FallBackToMemory();
     }
     const fs::path file = dataDir / kFileName;
-    Attempt attempt = Opener(file).Run();
+    Attempt attempt = Opener(file, Mode::ReadWrite).Run();
     if (attempt.impl) return std::move(attempt.impl);
 
+    if (attempt.failure == Failure::ReadOnly) {
+        const std::string cause = std::move(attempt.reason);
+        attempt = ReadIntoMemory(file);
+        if (attempt.impl) {
+            log::Error(
+                "store {} cannot be written ({}); progress will not be kept: the store lives in memory for "
+                "this session, starting from what the file holds",
+                file.string(), cause);
+            return std::move(attempt.impl);
+        }
+        if (attempt.failure != Failure::BadFile) {
+            log::Error("cannot open store {}: {} and it cannot be read ({})", file.string(), cause,
+                       attempt.reason);
+            return FallBackToMemory();
+        }
+    }
     if (attempt.failure == Failure::Unavailable) {
         log::Error("cannot open store {}: {}", file.string(), attempt.reason);
         return FallBackToMemory();
@@ -381,7 +673,7 @@ std::unique_ptr<KeyValueStore::Impl> OpenImpl(const fs::path& dataDir) {
     log::Error("store {} cannot be used ({}); moving it aside for a fresh one", file.string(),
                attempt.reason);
     if (!MoveAside(file)) return FallBackToMemory();
-    attempt = Opener(file).Run();
+    attempt = Opener(file, Mode::ReadWrite).Run();
     if (attempt.impl) return std::move(attempt.impl);
     log::Error("cannot create a fresh store {}: {}", file.string(), attempt.reason);
     return FallBackToMemory();
@@ -449,18 +741,23 @@ bool KeyValueStore::HasKey(std::string_view key) const {
 }
 
 void KeyValueStore::DeleteKey(std::string_view key) {
-    if (impl->erase == nullptr) return;
-    StatementUse use(impl->erase);
-    if (impl->Run(impl->erase, key) != SQLITE_DONE) {
-        log::Error("cannot delete key '{}': {}", key, impl->Message());
-    }
+    impl->Change(fmt::format("delete key '{}'", key), [&](std::string& reason) {
+        if (impl->erase == nullptr) return SQLITE_DONE;
+        StatementUse use(impl->erase);
+        int rc = impl->Run(impl->erase, key);
+        if (rc != SQLITE_DONE) reason = impl->Message();
+        return rc;
+    });
 }
 
 void KeyValueStore::DeleteAll() {
-    if (impl->eraseAll == nullptr) return;
-    StatementUse use(impl->eraseAll);
-    if (sqlite3_step(impl->eraseAll) != SQLITE_DONE)
-        log::Error("cannot delete all keys: {}", impl->Message());
+    impl->Change("delete all keys", [&](std::string& reason) {
+        if (impl->eraseAll == nullptr) return SQLITE_DONE;
+        StatementUse use(impl->eraseAll);
+        int rc = sqlite3_step(impl->eraseAll);
+        if (rc != SQLITE_DONE) reason = impl->Message();
+        return rc;
+    });
 }
 
 const fs::path& KeyValueStore::Path() const { return impl->path; }

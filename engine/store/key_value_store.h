@@ -3,10 +3,28 @@
 //
 // Every Set is written through before it returns, so a crash or a killed
 // process never loses an acknowledged write (a power cut may drop the last
-// few, but never damages the file). Nothing here throws: a store file
-// that is damaged is moved aside and a fresh one started, and a store that
-// cannot be written at all still works in memory for the session. Problems
-// are reported through engine::log.
+// few, but never damages the file). Nothing here throws; problems are
+// reported through engine::log:
+//   - A damaged store file (one the integrity check rejects, someone else's
+//     database, or an empty or one-byte file as a power cut leaves it) is
+//     moved aside with its WAL as prefs.sqlite3.corrupt-<time> and a fresh
+//     one started.
+//   - A sound store that cannot be written (left by a run with other rights,
+//     a read-only medium) is read into memory: the session goes on from the
+//     saved progress and nothing is written back. A file that stops taking
+//     writes during a run (a full disk) does the same at the first failed
+//     write. Either is logged once, naming the file and the reason.
+//   - A store that cannot be read (permissions) or is locked by another copy
+//     of the game is left untouched and the session starts from an empty
+//     store in memory.
+//
+// Limits, kept on purpose:
+//   - SQLite pages carry no checksum. A stray overwrite that keeps a page
+//     well-formed (a changed digit in a value) passes the integrity check and
+//     is read as the value it now holds.
+//   - A WAL file of another database that is left next to the store under
+//     its name is replayed into it on open, as SQLite cannot tell whose
+//     WAL it is.
 //
 // Each key holds one typed value. Reading a key as another type than it was
 // written with returns the default (and logs a warning) rather than guessing a
@@ -46,7 +64,8 @@ public:
     void DeleteKey(std::string_view key);
     void DeleteAll();
 
-    // The store file, or ":memory:" when nothing could be written to disk.
+    // The store file, or ":memory:" when nothing is written to disk (from the
+    // start, or since a write failed).
     const std::filesystem::path& Path() const;
     // True when progress made in this session will not be kept.
     bool IsInMemory() const;

@@ -21,10 +21,29 @@ constexpr int kMaxSide = 8192;
 
 }  // namespace
 
+FittedText LayoutRequest(TextSystem& system, const TextRequest& r) {
+    TextStyle style;
+    style.pixelSize = std::clamp(r.pixelSize, 1, kMaxPixelSize);
+    style.wrapWidth = r.wrapWidth;
+    style.alignment = r.alignment;
+    style.language = r.language;
+    style.lineSpacing = r.lineSpacing;
+    const FontAsset& asset = system.Asset(r.font);
+    if (r.minPixelSize <= 0) {
+        FittedText out;
+        out.layout = LayoutText(system.Library(), asset, r.text, style);
+        out.pixelSize = style.pixelSize;
+        return out;
+    }
+    TextBox box{r.boxWidth, r.boxHeight, std::clamp(r.outline, 0, kMaxOutline)};
+    return FitText(system.Library(), asset, r.text, style, r.minPixelSize, box);
+}
+
 bool TextLabel::Same(const TextRequest& r) const {
     return pixelSize == r.pixelSize && wrapWidth == r.wrapWidth && alignment == r.alignment &&
-           language == r.language && lineSpacing == r.lineSpacing && outline == r.outline && text == r.text &&
-           font == r.font;
+           language == r.language && lineSpacing == r.lineSpacing && outline == r.outline &&
+           minPixelSize == r.minPixelSize && boxWidth == r.boxWidth && boxHeight == r.boxHeight &&
+           text == r.text && font == r.font;
 }
 
 bool TextLabel::Update(TextSystem& system, const TextRequest& r) {
@@ -37,16 +56,16 @@ bool TextLabel::Update(TextSystem& system, const TextRequest& r) {
     language = r.language;
     lineSpacing = r.lineSpacing;
     outline = r.outline;
+    minPixelSize = r.minPixelSize;
+    boxWidth = r.boxWidth;
+    boxHeight = r.boxHeight;
     ++draws;
     int radius = std::clamp(outline, 0, kMaxOutline);
 
-    TextStyle style;
-    style.pixelSize = std::clamp(pixelSize, 1, kMaxPixelSize);
-    style.wrapWidth = wrapWidth;
-    style.alignment = alignment;
-    style.language = language;
-    style.lineSpacing = lineSpacing;
-    layout = LayoutText(system.Library(), system.Asset(font), text, style);
+    FittedText fitted = LayoutRequest(system, r);
+    layout = std::move(fitted.layout);
+    laidSize = fitted.pixelSize;
+    fits = fitted.fits;
 
     fill = outlineRect = {};
     if (layout.lines.empty() || layout.width <= 0) {

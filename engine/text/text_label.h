@@ -1,7 +1,8 @@
 #pragma once
 // One label's pixels: laid out and drawn into a changing image only when
 // what it shows changes (text, font, size, wrap width, alignment, language,
-// outline); a colour change costs nothing, as colour is applied when drawn.
+// outline, best-fit box); a colour change costs nothing, as colour is
+// applied when drawn.
 //
 // The image holds the text on its left and, when there is an outline, the
 // outline on its right, so both draw from one texture in one batch.
@@ -10,6 +11,7 @@
 #include <string_view>
 
 #include "engine/render/dynamic_image.h"
+#include "engine/text/text_fit.h"
 #include "engine/text/text_layout.h"
 
 namespace engine {
@@ -25,7 +27,15 @@ struct TextRequest {
     TextLanguage language = TextLanguage::Auto;
     float lineSpacing = 1;
     int outline = 0;  // outline radius in pixels; 0 for none
+    // Best fit when above 0: the label shrinks from pixelSize down to this
+    // until the text, with its outline, fits the box (see FitText).
+    int minPixelSize = 0;
+    float boxWidth = 0, boxHeight = 0;  // pixels; 0 bounds nothing
 };
+
+// The layout a label shows for a request, sizes and outline held to what a
+// label can sensibly draw. Without best fit it is at pixelSize and fits.
+FittedText LayoutRequest(TextSystem& system, const TextRequest& request);
 
 class TextLabel {
   public:
@@ -35,6 +45,10 @@ class TextLabel {
 
     DynamicImage& Pixels() { return image; }
     const TextLayout& Layout() const { return layout; }
+    // The pixel size it was laid out at (below the request's with best fit).
+    int PixelSize() const { return laidSize; }
+    // False when best fit could not make the text fit even at its smallest size.
+    bool Fits() const { return fits; }
     // Where the text and the outline lie in the image (the outline's is
     // empty without one). The block's top-left corner is Padding() pixels
     // in from each one's top-left corner.
@@ -55,8 +69,12 @@ class TextLabel {
     TextLanguage language = TextLanguage::Auto;
     float lineSpacing = 1;
     int outline = 0;
+    int minPixelSize = 0;
+    float boxWidth = 0, boxHeight = 0;
 
     TextLayout layout;
+    int laidSize = 0;
+    bool fits = true;
     DynamicImage image;
     ImageRect fill, outlineRect;
     int pad = 0;

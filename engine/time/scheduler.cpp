@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "engine/log/check.h"
 #include "engine/log/log.h"
 
 namespace engine {
@@ -10,16 +11,6 @@ namespace {
 constexpr double kTimeSlack = 1e-9;
 
 std::string Describe(const ScheduleOwner* owner) { return owner ? owner->DescribeForLog() : "no owner"; }
-
-std::string What(const std::exception_ptr& e) {
-    try {
-        std::rethrow_exception(e);
-    } catch (const std::exception& ex) {
-        return ex.what();
-    } catch (...) {
-        return "unknown exception";
-    }
-}
 
 }  // namespace
 
@@ -52,9 +43,11 @@ void Scheduler::Resume(SequenceRun& run, double now) {
     --depth;
     run.resuming = false;
     if (run.root.done()) {
-        if (auto error = run.root.promise().error)
-            log::Error("exception in a timed sequence of {}: {}", Describe(run.owner), What(error));
         run.stopped = true;
+        if (auto error = run.root.promise().error) {
+            log::Error("exception in a timed sequence of {}: {}", Describe(run.owner), ExceptionText(error));
+            if (FailFast()) std::rethrow_exception(error);
+        }
     } else if (run.wait == WaitKind::None) {
         // Suspended on something that is not one of our waits: nothing would
         // ever resume it, so say so instead of leaking it silently.
@@ -87,7 +80,8 @@ bool Scheduler::IsRunning(SequenceHandle handle) const {
 }
 
 size_t Scheduler::RunningCount() const {
-    return static_cast<size_t>(std::count_if(runs.begin(), runs.end(), [](const auto& r) { return !r->stopped; }));
+    return static_cast<size_t>(
+        std::count_if(runs.begin(), runs.end(), [](const auto& r) { return !r->stopped; }));
 }
 
 void Scheduler::Compact() {
@@ -98,7 +92,8 @@ void Scheduler::Compact() {
     for (auto i = it; i != runs.end(); ++i)
         if ((*i)->root) (*i)->root.destroy();
     runs.erase(it, runs.end());
-    calls.erase(std::remove_if(calls.begin(), calls.end(), [](const Call& c) { return c.cancelled; }), calls.end());
+    calls.erase(std::remove_if(calls.begin(), calls.end(), [](const Call& c) { return c.cancelled; }),
+                calls.end());
 }
 
 bool Scheduler::Due(const SequenceRun& run, double now, bool physicsPass) const {
@@ -106,11 +101,16 @@ bool Scheduler::Due(const SequenceRun& run, double now, bool physicsPass) const 
     if (physicsPass ? currentStep <= run.suspendedStep : currentFrame <= run.suspendedFrame) return false;
     bool ownPass = run.physicsMode == physicsPass;
     switch (run.wait) {
-        case WaitKind::None: return false;
-        case WaitKind::PhysicsStep: return physicsPass;
-        case WaitKind::Frame: return ownPass;
-        case WaitKind::Seconds: return ownPass && now + kTimeSlack >= run.wakeTime;
-        case WaitKind::Until: return ownPass && run.until && run.until();
+        case WaitKind::None:
+            return false;
+        case WaitKind::PhysicsStep:
+            return physicsPass;
+        case WaitKind::Frame:
+            return ownPass;
+        case WaitKind::Seconds:
+            return ownPass && now + kTimeSlack >= run.wakeTime;
+        case WaitKind::Until:
+            return ownPass && run.until && run.until();
     }
     return false;
 }
@@ -126,8 +126,9 @@ void Scheduler::ResumeDue(double now, bool physicsPass) {
             due = Due(run, now, physicsPass);
         } catch (...) {
             log::Error("exception in the wait condition of a timed sequence of {}: {}", Describe(run.owner),
-                       What(std::current_exception()));
+                       ExceptionText(std::current_exception()));
             run.stopped = true;
+            if (FailFast()) throw;
         }
         if (due) Resume(run, now);
     }
@@ -152,7 +153,11 @@ void Scheduler::RunFramePass(double frameTime) {
             fn();
         } catch (...) {
             log::Error("exception in delayed call '{}' of {}: {}", name, Describe(owner),
-                       What(std::current_exception()));
+                       ExceptionText(std::current_exception()));
+            if (FailFast()) {
+                --depth;
+                throw;
+            }
         }
     }
     --depth;
@@ -166,13 +171,15 @@ void Scheduler::RunPhysicsPass(double fixedTime) {
     if (depth == 0) Compact();
 }
 
-void Scheduler::Invoke(ScheduleOwner* owner, std::string name, double now, double delay, std::function<void()> fn) {
+void Scheduler::Invoke(ScheduleOwner* owner, std::string name, double now, double delay,
+                       std::function<void()> fn) {
     calls.push_back(Call{owner, std::move(name), now + std::max(0.0, delay), -1, std::move(fn)});
 }
 
 void Scheduler::InvokeRepeating(ScheduleOwner* owner, std::string name, double now, double delay, double rate,
                                 std::function<void()> fn) {
-    calls.push_back(Call{owner, std::move(name), now + std::max(0.0, delay), rate > 0 ? rate : -1, std::move(fn)});
+    calls.push_back(
+        Call{owner, std::move(name), now + std::max(0.0, delay), rate > 0 ? rate : -1, std::move(fn)});
 }
 
 void Scheduler::CancelInvoke(ScheduleOwner* owner, std::string_view name) {
@@ -193,7 +200,8 @@ bool Scheduler::IsInvoking(ScheduleOwner* owner, std::string_view name) const {
 }
 
 bool Scheduler::IsInvoking(ScheduleOwner* owner) const {
-    return std::any_of(calls.begin(), calls.end(), [&](const Call& c) { return !c.cancelled && c.owner == owner; });
+    return std::any_of(calls.begin(), calls.end(),
+                       [&](const Call& c) { return !c.cancelled && c.owner == owner; });
 }
 
 }  // namespace engine

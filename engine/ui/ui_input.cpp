@@ -58,25 +58,12 @@ Vec2 UiInput::ToOutput(Vec2 screen) const {
     return {screen.x, height - screen.y};
 }
 
-std::optional<Vec2> UiInput::PressPointOf(const Selectable& widget) const {
-    const float height = byOrder.empty() ? 0 : byOrder.front()->ScreenSize().y;
-    for (const Canvas* c : byOrder) {
-        auto elements = c->Elements();
-        for (size_t i = elements.size(); i-- > 0;) {
-            const Canvas::Element& e = elements[i];
-            Graphic* g = e.graphic;
-            if (!g->raycastTarget || !g->IsActiveAndEnabled()) continue;
-            if (!(std::fabs(e.toScreen.Determinant()) > 1e-12f)) continue;
-            if (TargetFor(g->gameObject(), c->gameObject()) != &widget) continue;
-            const Vec2 output = e.toScreen.Apply(e.rect.Center());
-            return Vec2{output.x, height - output.y};
-        }
-    }
-    return std::nullopt;
-}
+namespace {
 
-UiInput::Hit UiInput::Raycast(Vec2 screenPosition) const {
-    Vec2 p = ToOutput(screenPosition);
+// The first element of `byOrder`, topmost first, that can take a tap and
+// that `matches(element, canvas)` accepts.
+template <typename Visit>
+const Canvas::Element* TopmostTapTarget(const std::vector<Canvas*>& byOrder, Visit&& matches) {
     for (const Canvas* c : byOrder) {
         auto elements = c->Elements();
         for (size_t i = elements.size(); i-- > 0;) {
@@ -85,11 +72,35 @@ UiInput::Hit UiInput::Raycast(Vec2 screenPosition) const {
             if (!g->raycastTarget || !g->IsActiveAndEnabled()) continue;
             // Shrunk to nothing (a popup about to grow in) covers nothing.
             if (!(std::fabs(e.toScreen.Determinant()) > 1e-12f)) continue;
-            if (!e.rect.Contains(e.toScreen.Inverse().Apply(p))) continue;
-            return {g, TargetFor(g->gameObject(), c->gameObject())};
+            if (matches(e, *c)) return &e;
         }
     }
-    return {};
+    return nullptr;
+}
+
+}  // namespace
+
+std::optional<Vec2> UiInput::PressPointOf(const Selectable& widget) const {
+    const Canvas::Element* e =
+        TopmostTapTarget(byOrder, [&widget](const Canvas::Element& element, const Canvas& canvas) {
+            return TargetFor(element.graphic->gameObject(), canvas.gameObject()) == &widget;
+        });
+    if (!e) return std::nullopt;
+    const float height = byOrder.front()->ScreenSize().y;
+    const Vec2 output = e->toScreen.Apply(e->rect.Center());
+    return Vec2{output.x, height - output.y};
+}
+
+UiInput::Hit UiInput::Raycast(Vec2 screenPosition) const {
+    const Vec2 p = ToOutput(screenPosition);
+    const Canvas* on = nullptr;
+    const Canvas::Element* e =
+        TopmostTapTarget(byOrder, [&](const Canvas::Element& element, const Canvas& canvas) {
+            on = &canvas;
+            return element.rect.Contains(element.toScreen.Inverse().Apply(p));
+        });
+    if (!e) return {};
+    return {e->graphic, TargetFor(e->graphic->gameObject(), on->gameObject())};
 }
 
 void UiInput::SetFocus(InputField* field, bool endEdit) {

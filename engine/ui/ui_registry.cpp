@@ -85,7 +85,9 @@ void RegisterUiComponents(ComponentRegistry& registry) {
         .Field("alignment", &Text::alignment)
         .Field("wrap", &Text::wrap)
         .Field("language", &Text::language)
-        .Field("lineSpacing", &Text::lineSpacing);
+        .Field("lineSpacing", &Text::lineSpacing)
+        .Field("bestFit", &Text::bestFit)
+        .Field("minSize", &Text::minSize);
 
     registry.Register<Outline>("Outline")
         .Field("effectColor", &Outline::effectColor)

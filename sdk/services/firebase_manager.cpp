@@ -16,6 +16,9 @@
 namespace Vexlor::Scripts {
 namespace {
 
+// The built-in default of TIME_FOR_INTER_112, in seconds.
+constexpr int32_t kDefaultInterstitialWait = 30;
+
 // A listRequest key that repeats an earlier one: the cycle stops on it.
 class RepeatedDefaultKey : public std::invalid_argument {
   public:
@@ -127,7 +130,7 @@ void FirebaseManager::AddDefault(const std::string& key, platform::DefaultValue 
 void FirebaseManager::InitRemoteConfig() {
     if (!services) return;  // no platform services: Start said so already
     defaults.clear();
-    AddDefault("TIME_FOR_INTER_112", int64_t{30}, "the built-in defaults");
+    AddDefault("TIME_FOR_INTER_112", int64_t{kDefaultInterstitialWait}, "the built-in defaults");
     AddDefault("LEVEL_CMP", std::string("-1"), "the built-in defaults");
     AddDefault("CHECK_INTERNET", true, "the built-in defaults");
     for (size_t i = 0; i < listRequest.size(); ++i)
@@ -221,7 +224,14 @@ void FirebaseManager::Activated() {
     // cannot read stops the step there, before ads are started.
     const char* reading = "TIME_FOR_INTER_112";
     try {
-        int32_t wait = static_cast<int32_t>(remote.GetLong(reading));
+        int32_t wait = remote.GetInt32(reading);
+        if (wait < 0) {
+            // A wait below zero would be no wait at all; the setting keeps its default.
+            engine::log::Error(
+                "Remote config: {} is {} s; a wait between interstitials cannot be negative, {} s is used",
+                reading, wait, kDefaultInterstitialWait);
+            wait = kDefaultInterstitialWait;
+        }
         if (ads) ads->desTimeWaitInters = wait;
         reading = "LEVEL_CMP";
         std::vector<int> levels = ParseConfigIntList(remote.GetString(reading));
@@ -276,7 +286,7 @@ const RemoteConfigRequest& FirebaseManager::RequireRequest(const std::string& ke
 }
 
 int32_t FirebaseManager::GetRemoteConfigIntValue(const std::string& key, int32_t i) const {
-    if (auto* remote = Fetched()) return static_cast<int32_t>(remote->GetLong(key));
+    if (auto* remote = Fetched()) return remote->GetInt32(key);
     const RemoteConfigRequest* r = FindRequest(key);
     return r ? r->IntValue() : i;
 }

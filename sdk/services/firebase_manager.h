@@ -58,7 +58,8 @@ class FirebaseManager : public engine::Component {
     // Typed reads: from the service once a fetch succeeded, before that from
     // listRequest, then listAdsRequest. A key in neither list makes the
     // integer read return i and every other read throw FormatException
-    // "Key <key> not exist"; a text that is not of the type throws too.
+    // "Key <key> not exist"; a text that is not of the type throws too, and so
+    // does a fetched integer that does not fit 32 bits (it is never cut).
     int32_t GetRemoteConfigIntValue(const std::string& key, int32_t i) const;
     bool GetRemoteConfigBooleanValue(const std::string& key) const;
     std::string GetRemoteConfigStringValue(const std::string& key) const;

@@ -4,23 +4,11 @@
 #include <string>
 
 #include "engine/content/json_file.h"
+#include "engine/content/json_read.h"
 #include "engine/core/field_codec.h"
 
 namespace Vexlor::Scripts {
 namespace {
-
-std::string PointerSegment(const std::string& key) {
-    std::string out;
-    for (char c : key) {
-        if (c == '~')
-            out += "~0";
-        else if (c == '/')
-            out += "~1";
-        else
-            out += c;
-    }
-    return out;
-}
 
 // `seen` holds the keys a repeat is checked against; `repeatOf` says what a
 // repeat repeats.
@@ -46,7 +34,7 @@ void ReadList(const nlohmann::json& list, const std::string& file, const std::st
         bool ok = true;
         for (auto it = entry.begin(); it != entry.end(); ++it)
             if (it.key() != "key" && it.key() != "value") {
-                errors.push_back({file, at + "/" + PointerSegment(it.key()),
+                errors.push_back({file, at + "/" + engine::JsonPointerToken(it.key()),
                                   "unknown member; an entry has \"key\" and \"value\""});
                 ok = false;
             }
@@ -106,7 +94,7 @@ RemoteDefaults LoadRemoteDefaults(const std::filesystem::path& contentRoot,
                  out.listAdsRequest, errors);
     for (auto it = json->begin(); it != json->end(); ++it)
         if (it.key() != "listRequest" && it.key() != "listAdsRequest")
-            errors.push_back({file, "/" + PointerSegment(it.key()),
+            errors.push_back({file, "/" + engine::JsonPointerToken(it.key()),
                               "unknown member; the file has \"listRequest\" and \"listAdsRequest\""});
     return out;
 }

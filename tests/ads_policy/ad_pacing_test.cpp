@@ -39,6 +39,31 @@ TEST(AdsPacing, ExtremeRemoteValuesNeitherOverflowNorCrash) {
     EXPECT_FALSE(AdsManager::Eligible(INT_MIN, INT_MAX, 1));
 }
 
+TEST(PacingValues, ANumberThatCannotBeALevelCountIsRefusedForOne) {
+    struct Case {
+        const char* text;
+        int read;
+        bool refused;
+    };
+    const Case cases[] = {
+        {"3", 3, false},          {"0", 0, false},         {"2147483647", 2147483647, false}, {"-2", 1, true},
+        {"-2147483648", 1, true}, {"2147483648", 1, true},  // does not fit; never cut to its low bits
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        testing_support::ServicesHarness services;
+        services.Create({{"DISTANCE_INTERS_112", c.text}, {"START_BANNER_COLLAP_RESULT_112", c.text}});
+        engine::log::Capture seen;
+        EXPECT_EQ(InterController().Distance(), c.read);
+        EXPECT_EQ(BannerController().StartResult(), c.read);
+        EXPECT_EQ(seen.Count(Level::Error), c.refused ? 2u : 0u);
+        if (c.refused) {
+            EXPECT_TRUE(seen.HasFragment(Level::Error, "DISTANCE_INTERS_112"));
+            EXPECT_TRUE(seen.HasFragment(Level::Error, "START_BANNER_COLLAP_RESULT_112"));
+        }
+    }
+}
+
 class LevelCounting : public AdsPolicyTest {};
 
 TEST_F(LevelCounting, EachCountingModeAdvancesOnItsOwnEvents) {

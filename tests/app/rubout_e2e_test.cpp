@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 #include <signal.h>
 
+#include <algorithm>
 #include <chrono>
 #include <string>
 #include <vector>
@@ -52,8 +53,9 @@ TEST(RuboutProgram, AScriptRunsToItsEnd) {
 
 TEST(RuboutProgram, AScriptedPushMessageReachesTheGame) {
     TempDir temp;
-    WriteFile(temp.Path() / "s.json",
-              R"([{"at": 1.0, "message": {"from": "sender-7", "data": {"level": "12"}}}, {"at": 1.5, "quit": true}])");
+    WriteFile(
+        temp.Path() / "s.json",
+        R"([{"at": 1.0, "message": {"from": "sender-7", "data": {"level": "12"}}}, {"at": 1.5, "quit": true}])");
     ChildResult r = Rubout({"--headless", "--script", (temp.Path() / "s.json").string(), "--data-dir",
                             (temp.Path() / "d").string()});
     ASSERT_EQ(r.exitCode, 0) << Describe(r);
@@ -73,6 +75,34 @@ TEST(RuboutProgram, ABadScriptIsReportedWithItsFileAndPlace) {
                                   "--data-dir", (temp.Path() / "d").string()});
     EXPECT_NE(missing.exitCode, 0) << Describe(missing);
     EXPECT_NE(missing.err.find("nope.json"), std::string::npos) << missing.err;
+}
+
+TEST(RuboutProgram, AScriptPastItsBoundsIsABrokenScriptNotACrashOrAHang) {
+    TempDir temp;
+    struct Case {
+        const char* name;
+        std::string text;  // empty: the file is the device itself
+        const char* message;
+    };
+    const Case cases[] = {
+        {"nested a hundred thousand deep",
+         R"([{"at": 1, "pointer": )" + std::string(100000, '[') + std::string(100000, ']') + "}]",
+         "nests deeper than 16 levels"},
+        {"a number past the double range", R"([{"at": 1e999, "quit": true}])", "number overflow"},
+        {"a step a billion seconds away", R"([{"at": 1e9, "quit": true}])", "at /0/at: must be 0 or more"},
+        {"endless", "", "script file is larger than the 16777216 bytes allowed"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const fs::path script =
+            c.text.empty() ? fs::path("/dev/zero") : temp.Path() / (std::string(c.name) + ".json");
+        if (!c.text.empty()) WriteFile(script, c.text);
+        ChildResult r =
+            Rubout({"--headless", "--script", script.string(), "--data-dir", (temp.Path() / "d").string()});
+        EXPECT_EQ(r.exitCode, 2) << Describe(r);
+        EXPECT_NE(r.err.find(script.string() + ": "), std::string::npos) << r.err;
+        EXPECT_NE(r.err.find(c.message), std::string::npos) << r.err;
+    }
 }
 
 TEST(RuboutProgram, AFailingTapEndsTheRunNonZero) {
@@ -96,25 +126,40 @@ TEST(RuboutProgram, BrokenContentIsReportedWithItsFile) {
     EXPECT_NE(r.err.find("/objects/0/colour"), std::string::npos) << r.err;
 }
 
-TEST(RuboutProgram, AnUnusableDataFolderIsAClearError) {
+TEST(RuboutProgram, AnUnusableDataFolderIsExitOneWithOneLineNamingIt) {
     TempDir temp;
     WriteFile(temp.Path() / "file", "x");
-    const fs::path data = temp.Path() / "file" / "data";
-    ChildResult r = Rubout({"--headless", "--frames", "1", "--data-dir", data.string()});
-    EXPECT_EQ(r.exitCode, 1) << Describe(r);
-    EXPECT_NE(r.err.find(data.string()), std::string::npos) << r.err;
+    // Below a file, and a name the system will not even look up.
+    for (const fs::path& data :
+         {temp.Path() / "file" / "data", temp.Path() / std::string(300, 'd') / "data"}) {
+        ChildResult r = Rubout({"--headless", "--frames", "1", "--data-dir", data.string()});
+        EXPECT_EQ(r.exitCode, 1) << Describe(r);
+        EXPECT_EQ(r.err.rfind("rubout: cannot make the data folder " + data.string() + ": ", 0), 0u) << r.err;
+        EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << r.err;
+    }
 }
 
 TEST(RuboutProgram, CommandLineMistakesAndHelp) {
-    ChildResult unknown = Rubout({"--headless", "--no-such-flag"});
-    EXPECT_NE(unknown.exitCode, 0) << Describe(unknown);
-    EXPECT_FALSE(unknown.timedOut);
-    EXPECT_NE(unknown.err.find("--no-such-flag"), std::string::npos) << unknown.err;
-
-    ChildResult level = Rubout({"--headless", "--level", "0"});
-    EXPECT_EQ(level.exitCode, 2) << Describe(level);
-    EXPECT_NE(level.err.find("--level must be a whole number of 1 or more, got \"0\""), std::string::npos)
-        << level.err;
+    struct Case {
+        std::vector<std::string> args;
+        std::string line;
+    };
+    const Case cases[] = {
+        {{"--headless", "--offline=yes"}, "rubout: --offline: takes no value, got \"--offline=yes\"\n"},
+        {{"--headless", "--level", "0"},
+         "rubout: --level: expected a whole number from 1 to 1000000, got \"0\"\n"},
+        {{"--headless", "--frames", "18446744073709551616"},
+         "rubout: --frames: expected a whole number from 1 to 1000000000, got \"18446744073709551616\"\n"},
+        {{"--headless", "--remote-config", "ftp://example.com/rc.json"},
+         "rubout: --remote-config: expected a file or an http:// or https:// address, got "
+         "\"ftp://example.com/rc.json\"\n"},
+    };
+    for (const Case& c : cases) {
+        ChildResult r = Rubout(c.args);
+        EXPECT_EQ(r.exitCode, 2) << Describe(r);
+        EXPECT_FALSE(r.timedOut);
+        EXPECT_EQ(r.err, c.line);
+    }
 
     ChildResult help = Rubout({"--help"});
     EXPECT_EQ(help.exitCode, 0) << Describe(help);
@@ -123,7 +168,8 @@ TEST(RuboutProgram, CommandLineMistakesAndHelp) {
 
 TEST(RuboutProgram, WithoutADisplayItSaysToUseHeadless) {
     TempDir temp;
-    ChildResult r = Rubout({"--data-dir", (temp.Path() / "d").string()}, {{"DISPLAY", ""}, {"WAYLAND_DISPLAY", ""}});
+    ChildResult r =
+        Rubout({"--data-dir", (temp.Path() / "d").string()}, {{"DISPLAY", ""}, {"WAYLAND_DISPLAY", ""}});
     EXPECT_EQ(r.exitCode, 1) << Describe(r);
     EXPECT_NE(r.err.find("rubout: no display found; to run without a window use: rubout --headless"),
               std::string::npos)
@@ -134,14 +180,15 @@ TEST(RuboutProgram, TheWindowOpensAndRunsOnAVirtualDisplay) {
     if (!fs::exists("/usr/bin/xvfb-run")) GTEST_SKIP() << "xvfb-run is not installed";
     TempDir temp;
     const fs::path data = temp.Path() / "d";
-    ChildResult r = RunChild("/usr/bin/xvfb-run",
-                             {"-a", "-s", "-screen 0 1280x1024x24", RUBOUT_EXE, "--frames", "30", "--data-dir",
-                              data.string()},
-                             {}, kLimit);
+    ChildResult r = RunChild(
+        "/usr/bin/xvfb-run",
+        {"-a", "-s", "-screen 0 1280x1024x24", RUBOUT_EXE, "--frames", "30", "--data-dir", data.string()}, {},
+        kLimit);
     ASSERT_EQ(r.exitCode, 0) << Describe(r);
     std::string log = ReadFile(data / "log.txt");
     EXPECT_NE(log.find("renderer: window"), std::string::npos) << log;
     EXPECT_NE(log.find("window closed after 30 frames"), std::string::npos) << log;
+    EXPECT_NE(log.find("frame rate: vertical sync off, 60 frames a second"), std::string::npos) << log;
 }
 
 TEST(RuboutProgram, AHeadlessScreenshotIsThePictureOfTheLastFrame) {

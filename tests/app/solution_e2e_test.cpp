@@ -88,8 +88,8 @@ TEST(PlaySolution, TappingNextOnTheWinPopupMovesToLevelTwo) {
 TEST(PlaySolution, ALevelThatCannotStartFailsTheRunInsteadOfHanging) {
     TempDir temp;
     fs::path content = CopyContent(temp.Path());
-    // No game scene to reach: no level will ever be played.
-    WriteFile(content / "scenes" / "game.json", R"({"objects": [{"name": "Game"}]})");
+    // No map to load: no level will ever be played.
+    fs::remove_all(content / "levels");
     ChildResult r =
         RunChild(RUBOUT_EXE, {"--headless", "--play-solution", "--data-dir", (temp.Path() / "d").string()},
                  {{"RUBOUT_CONTENT", content.string()}}, kLimit);
@@ -136,13 +136,126 @@ TEST(Validate, ABrokenLevelIsReportedWithItsFileAndPointer) {
         << Describe(r);
 }
 
+TEST(Validate, AGameSceneThatIsNotWiredNamesTheMissingReference) {
+    // The game asserts its wiring; validate is where a broken scene file is
+    // named, before anyone plays it.
+    TempDir temp;
+    fs::path content = CopyContent(temp.Path());
+    const fs::path scene = content / "scenes" / "game.json";
+    auto document = nlohmann::json::parse(ReadFile(scene));
+    bool removed = false;
+    for (auto& object : document["objects"])
+        for (auto& c : object["components"])
+            if (c["type"] == "MapController") removed = c["fields"].erase("uicon") == 1;
+    ASSERT_TRUE(removed) << "the game scene has a root MapController with its uicon";
+    WriteFile(scene, document.dump(2));
+
+    ChildResult r = RunChild(RUBOUT_EXE, {"validate"}, {{"RUBOUT_CONTENT", content.string()}}, kLimit);
+    EXPECT_EQ(r.exitCode, 2) << Describe(r);
+    EXPECT_NE(r.err.find("scenes/game.json: MapController.uicon is not set"), std::string::npos)
+        << Describe(r);
+}
+
+// The JSON pointer of the Text component of the object at `path` ("Canvas/HUD/...") in a scene.
+std::string TextPointer(const nlohmann::json& scene, const std::string& path) {
+    std::string pointer = "/objects";
+    const nlohmann::json* level = &scene["objects"];
+    const nlohmann::json* object = nullptr;
+    std::istringstream names(path);
+    for (std::string name; std::getline(names, name, '/');) {
+        if (object) {
+            level = &(*object)["children"];
+            pointer += "/children";
+        }
+        object = nullptr;
+        for (size_t i = 0; i < level->size() && !object; ++i)
+            if ((*level)[i].value("name", "") == name) {
+                object = &(*level)[i];
+                pointer += "/" + std::to_string(i);
+            }
+        if (!object) return "";
+    }
+    const auto& components = (*object)["components"];
+    for (size_t i = 0; i < components.size(); ++i)
+        if (components[i]["type"] == "Text") return pointer + "/components/" + std::to_string(i);
+    return "";
+}
+
+TEST(Validate, ATextTooLongForItsLabelNamesTheLabelTheKeyAndTheLanguage) {
+    TempDir temp;
+    fs::path content = CopyContent(temp.Path());
+    // Map 1's instruction in English, and the sound switch's word in
+    // Russian, each far too long for its box at any size.
+    auto lengthen = [&](const fs::path& table, const std::string& key, const std::string& language) {
+        auto document = nlohmann::json::parse(ReadFile(content / table));
+        for (auto& row : document["ListMap"])
+            if (row["Level"] == key) {
+                std::string text = row[language];
+                for (int i = 0; i < 5; ++i) text += " " + text;
+                row[language] = text;
+            }
+        WriteFile(content / table, document.dump(2));
+    };
+    lengthen("text/lang_levels.json", "1", "English");
+    lengthen("text/lang_ui.json", "Sound", "Russian");
+    const auto scene = nlohmann::json::parse(ReadFile(content / "scenes" / "game.json"));
+    const std::string instruction = TextPointer(scene, "Canvas/HUD/TopBar/Instruction/Text");
+    const std::string sound = TextPointer(scene, "Canvas/Setting/Pop/Card/Sound/Label");
+    ASSERT_FALSE(instruction.empty());
+    ASSERT_FALSE(sound.empty());
+
+    ChildResult r = RunChild(RUBOUT_EXE, {"validate"}, {{"RUBOUT_CONTENT", content.string()}}, kLimit);
+    EXPECT_EQ(r.exitCode, 2) << Describe(r);
+    EXPECT_NE(r.err.find("scenes/game.json: at " + instruction +
+                         ": Canvas/HUD/TopBar/Instruction/Text: \"1\" of text/lang_levels.json in English "
+                         "does not fit its 912 x 98 box even at size"),
+              std::string::npos)
+        << Describe(r);
+    EXPECT_NE(r.err.find("scenes/game.json: at " + sound +
+                         ": Canvas/Setting/Pop/Card/Sound/Label: \"Sound\" of text/lang_ui.json in Russian "
+                         "does not fit"),
+              std::string::npos)
+        << Describe(r);
+    // Only what was made too long: the other languages of those rows still fit.
+    EXPECT_EQ(r.err.find("\"1\" of text/lang_levels.json in French"), std::string::npos) << Describe(r);
+    EXPECT_EQ(r.err.find("\"Sound\" of text/lang_ui.json in English"), std::string::npos) << Describe(r);
+}
+
 TEST(VerifyLevels, ALevelThatDoesNotWinIsAMismatch) {
     TempDir temp;
     fs::path content = CopyContent(temp.Path());
     const fs::path level = content / "levels" / "Level 0001.json";
     std::string text = ReadFile(level);
-    // Its winning strokes now record a loss instead: the level still wins, so the line says so.
+    // Its winning strokes and its undone stroke swap outcomes: the content is
+    // still sound, but the level answers each the other way round. Its dab and
+    // scribble keep theirs: a winning dab would be broken content instead.
     auto document = nlohmann::json::parse(text);
+    std::function<void(nlohmann::json&)> swap = [&](nlohmann::json& object) {
+        for (auto& c : object["components"])
+            if (c["type"] == "RecordedStroke" && c["fields"].value("check", "").empty()) {
+                const std::string outcome = c["fields"].value("outcome", "");
+                if (outcome == "win") c["fields"]["outcome"] = "undone";
+                if (outcome == "undone") c["fields"]["outcome"] = "win";
+            }
+        if (object.contains("children"))
+            for (auto& child : object["children"]) swap(child);
+    };
+    for (auto& object : document["objects"]) swap(object);
+    WriteFile(level, document.dump(2));
+
+    ChildResult r = RunChild(RUBOUT_EXE, {"verify-levels", "--only", "Level 0001"},
+                             {{"RUBOUT_CONTENT", content.string()}}, kLimit);
+    EXPECT_EQ(r.exitCode, 1) << Describe(r);
+    EXPECT_NE(r.out.find("Level 0001 win: expected win, got undone"), std::string::npos) << Describe(r);
+    EXPECT_NE(r.out.find("Level 0001 undone: expected undone, got win"), std::string::npos) << Describe(r);
+    EXPECT_NE(r.out.find("peak memory"), std::string::npos) << Describe(r);
+}
+
+TEST(VerifyLevels, ALevelWithoutAWinningStrokeStopsTheRunAsBrokenContent) {
+    TempDir temp;
+    fs::path content = CopyContent(temp.Path());
+    const fs::path level = content / "levels" / "Level 0001.json";
+    auto document = nlohmann::json::parse(ReadFile(level));
     std::function<void(nlohmann::json&)> retag = [&](nlohmann::json& object) {
         for (auto& c : object["components"])
             if (c["type"] == "RecordedStroke" && c["fields"].value("outcome", "") == "win")
@@ -155,11 +268,12 @@ TEST(VerifyLevels, ALevelThatDoesNotWinIsAMismatch) {
 
     ChildResult r = RunChild(RUBOUT_EXE, {"verify-levels", "--only", "Level 0001"},
                              {{"RUBOUT_CONTENT", content.string()}}, kLimit);
-    EXPECT_EQ(r.exitCode, 1) << Describe(r);
-    EXPECT_NE(r.out.find("Level 0001 win: expected win, got no recorded stroke"), std::string::npos)
+    EXPECT_EQ(r.exitCode, 2) << Describe(r);
+    EXPECT_NE(
+        r.err.find("levels/Level 0001.json: at /objects/0: the map has no RecordedStroke of outcome \"win\""),
+        std::string::npos)
         << Describe(r);
-    EXPECT_NE(r.out.find("Level 0001 lose: expected lose, got win"), std::string::npos) << Describe(r);
-    EXPECT_NE(r.out.find("peak memory"), std::string::npos) << Describe(r);
+    EXPECT_EQ(r.out, "") << "nothing was replayed";
 }
 
 // Level 0001 with a copy of its winning strokes recorded as a probe.

@@ -66,6 +66,24 @@ TEST_F(EndSequenceTest, TheLossHandsOverAfterHalfASecond) {
     EXPECT_TRUE(capture.HasFragment(Level::Info, "result banner is not shown")) << progress_test::LogText(capture);
 }
 
+TEST_F(EndSequenceTest, AnEndSequenceStopsWhenAnotherLevelLoads) {
+    for (bool win : {true, false}) {
+        SCOPED_TRACE(win ? "win" : "loss");
+        Load(40, "");
+        if (win)
+            controller->WinLevel();
+        else
+            controller->LoseLevel();
+        Frames(6);
+        controller->LoadMap(false, 0, false, false, false);
+        capture.Clear();
+        Frames(400);
+        EXPECT_TRUE(ui->playing) << "the level just loaded is still in play";
+        EXPECT_TRUE(controller->scratching->ActiveSelf()) << "the eraser stays for the level just loaded";
+        EXPECT_EQ(Events(), Strings{}) << "no end is reported for a level that was left";
+    }
+}
+
 TEST_F(EndSequenceTest, ANormalWinNamesTheLevelJustPlayedAndOnlyOnce) {
     Load(40, "", "", 12);
     controller->WinLevel();

@@ -206,22 +206,51 @@ TEST_F(JudgeTest, TheLoseCountdownLosesAfterThreeSeconds) {
     EXPECT_EQ(Outcome(), "lose");
 }
 
-TEST_F(JudgeTest, TheEndOfGameCountdownNotesFailedSensorsForTheStory) {
-    AddMap(4, R"("PhysicalMap": true, "dataMapWin": "1", "ObjWin": ["win"], "ObjLose": ["lose"])",
-           R"({"id": "win", "name": "Win", "components": [{"type": "ObjectCheck"}]},
-              {"id": "lose", "name": "Lose", "components": [{"type": "ObjectCheck"}]})");
-    MakeScene(0, {4});
+TEST_F(JudgeTest, TheEndOfTheCountdownWinsOnlyWhereTheSensorsAllow) {
+    const char* parts = R"({"id": "win", "name": "Win", "components": [{"type": "ObjectCheck"}]},
+                           {"id": "lose", "name": "Lose", "components": [{"type": "ObjectCheck"}]},
+                           {"id": "hearts", "name": "Hearts", "active": false, "components": [{"type": "Animator"}]},
+                           {"id": "oops", "name": "Oops", "active": false, "components": [{"type": "Animator"}]})";
     struct Case {
-        bool winActive, loseActive, lose;
+        const char* sensorFields;
+        bool winActive, loseActive;
+        const char* outcome;
     };
-    for (const Case c : {Case{true, false, false}, Case{false, false, true}, Case{true, true, true}}) {
+    const Case cases[] = {
+        {R"("ObjWin": ["win"], "ObjLose": ["lose"])", true, false, "win"},
+        {R"("ObjWin": ["win"], "ObjLose": ["lose"])", false, false, "lose"},  // the goal was never reached
+        {R"("ObjWin": ["win"], "ObjLose": ["lose"])", true, true, "lose"},
+        {R"("ObjLose": ["lose"])", false, false, "win"},
+        {R"("ObjLose": ["lose"])", false, true, "lose"},
+        {"", false, false, "win"},  // nothing to reach: outlasting the countdown is the win
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "sensors {" << c.sensorFields << "}, win " << c.winActive
+                                        << ", lose " << c.loseActive);
+        listed.clear();
+        std::string fields =
+            R"("PhysicalMap": true, "dataMapWin": "1", "animWin": ["hearts"], "animLose": ["oops"])";
+        if (*c.sensorFields) fields += std::string(", ") + c.sensorFields;
+        AddMap(4, fields, parts);
+        NewWorld();
+        MakeScene(0, {4});
+        pref->SetCurrentLevel(1);
         Load();
-        controller->lose = false;
         MapPart("Win")->GetComponent<ObjectCheck>()->active = c.winActive;
         MapPart("Lose")->GetComponent<ObjectCheck>()->active = c.loseActive;
+        controller->hinting = true;
         controller->StartSequence(controller->CheckEndGame());
-        EXPECT_EQ(Outcome(540), "win");
-        EXPECT_EQ(controller->lose, c.lose) << c.winActive << c.loseActive;
+        EXPECT_NEAR(SecondsUntilPlayStops(8), 5.0, 0.05);
+        EXPECT_FALSE(controller->hinting);
+        const bool lost = std::string(c.outcome) == "lose";
+        EXPECT_EQ(controller->lose, lost) << "the failed check is noted for the story";
+        Frames(240);
+        const std::vector<std::string> expected =
+            lost ? std::vector<std::string>{"LOSE_LEVEL_001", "LOSE_MAP_004"}
+                 : std::vector<std::string>{"WIN_LEVEL_001", "WIN_MAP_004"};
+        EXPECT_EQ(Events(), expected);
+        EXPECT_EQ(MapPart("Oops")->ActiveSelf(), lost) << "the lose sequence plays";
+        EXPECT_EQ(MapPart("Hearts")->ActiveSelf(), !lost) << "no celebration over an unreached goal";
     }
 }
 

@@ -5,6 +5,7 @@
 #include "level/level_data_check.h"
 #include "level/level_list.h"
 #include "level/map.h"
+#include "level/object_check.h"
 #include "level_play_harness.h"
 #include "engine/ui/image.h"
 #include "engine/ui/slider.h"
@@ -156,6 +157,30 @@ TEST_F(LevelChoiceTest, TheCloneIsPlacedUnderTheContainerAndTheOldOneGoes) {
     ASSERT_TRUE(map.curMap);
     EXPECT_EQ(map.curMap->no, 2);
     EXPECT_EQ(map.objContain->ChildCount(), 1u);
+}
+
+TEST_F(LevelChoiceTest, TheMapLeftBehindMeetsNothingOfTheFreshOne) {
+    // A won map played again: its ball still lies in the goal where the
+    // fresh copy's goal appears.
+    AddMap(5, R"("PhysicalMap": true, "dataMapWin": "1", "ObjWin": ["goal"])",
+           R"({"id": "goal", "name": "Goal", "components": [
+                  {"type": "BoxCollider2D", "fields": {"size": [1, 1], "isTrigger": true}},
+                  {"type": "ObjectCheck", "fields": {"checkWinLoseObj": true}}]},
+              {"name": "Ball", "tag": "ObjectTarget", "position": [-3, 0], "components": [
+                  {"type": "CircleCollider2D", "fields": {"radius": 0.3}},
+                  {"type": "Rigidbody2D", "fields": {"gravityScale": 0}}]})");
+    MapController& map = MakeScene(0, {5});
+    map.LoadMap(false, 0, false, false, false);
+    Frames(1);
+    engine::GameObject* goal = MapPart("Goal");
+    MapPart("Ball")->transform().SetPosition(goal->transform().Position());
+    Frames(2);
+    ASSERT_FALSE(ui->playing) << "the ball in the goal wins";
+
+    map.LoadMap(false, 0, false, false, false);
+    Frames(3);
+    EXPECT_TRUE(ui->playing) << "the fresh copy was won by the ball of the one before";
+    EXPECT_FALSE(MapPart("Goal")->GetComponent<ObjectCheck>()->active);
 }
 
 TEST_F(LevelChoiceTest, ALoadFillsTheBoxesForItsKindOfMap) {

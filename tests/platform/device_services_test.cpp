@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <nlohmann/json.hpp>
 #include <optional>
 #include <regex>
 #include <string>
@@ -11,6 +12,7 @@
 
 #include "engine/core/world.h"
 #include "engine/log/log.h"
+#include "platform/analytics_service.h"
 #include "platform/services.h"
 #include "tests/platform/test_world.h"
 
@@ -89,6 +91,58 @@ TEST(Outputs, AnotherRunAppendsAndABadByteDoesNotLoseTheRecord) {
     EXPECT_EQ(lines[1],
               "{\"time\":0.0,\"name\":\"run\xEF\xBF\xBD"
               "1\",\"parameters\":{}}");
+}
+
+// The event numbers in a file, in order; fails on a line that is not one whole record.
+std::vector<int> EventNumbers(const std::filesystem::path& file) {
+    std::vector<int> numbers;
+    for (const std::string& line : Lines(file)) {
+        const auto record = nlohmann::json::parse(line, nullptr, /*allow_exceptions=*/false);
+        EXPECT_FALSE(record.is_discarded()) << "a record was split: " << line;
+        if (record.is_discarded()) continue;
+        numbers.push_back(record["parameters"]["n"].get<int>());
+    }
+    return numbers;
+}
+
+TEST(Outputs, AnalyticsIsRotatedAtItsSizeKeepingWholeRecordsAndAFewOldFiles) {
+    TempDir dir("rotate");
+    // Left by an earlier run, already past the limit.
+    dir.Write("analytics.jsonl",
+              R"({"time":0,"name":")" + std::string(400, 'o') + R"(","parameters":{"n":-1}})" + "\n");
+    engine::World world;
+    platform::AnalyticsService analytics(world, dir.Path(), {.maxBytes = 300, .keptFiles = 2});
+    for (int n = 0; n < 40; ++n) analytics.LogEvent("PLAY_LEVEL_001", {{"n", int64_t{n}}});
+
+    EXPECT_FALSE(std::filesystem::exists(dir.Path() / "analytics.3.jsonl")) << "more old files than asked";
+    std::vector<int> seen;
+    for (const char* name : {"analytics.2.jsonl", "analytics.1.jsonl", "analytics.jsonl"}) {
+        SCOPED_TRACE(name);
+        ASSERT_TRUE(std::filesystem::exists(dir.Path() / name));
+        EXPECT_LE(std::filesystem::file_size(dir.Path() / name), 300u);
+        for (int n : EventNumbers(dir.Path() / name)) seen.push_back(n);
+    }
+    ASSERT_FALSE(seen.empty());
+    EXPECT_EQ(seen.back(), 39);
+    for (size_t i = 1; i < seen.size(); ++i) EXPECT_EQ(seen[i], seen[i - 1] + 1) << "a record went missing";
+}
+
+TEST(Outputs, AnalyticsThatCannotBeRotatedKeepsEveryRecordAndSaysSoOnce) {
+    TempDir dir("norotate");
+    // Something in the way of the first older file.
+    std::filesystem::create_directories(dir.Path() / "analytics.1.jsonl" / "inside");
+    engine::World world;
+    engine::log::Capture capture;
+    engine::log::SetStderrEnabled(false);
+    platform::AnalyticsService analytics(world, dir.Path(), {.maxBytes = 200, .keptFiles = 1});
+    for (int n = 0; n < 20; ++n) analytics.LogEvent("PLAY_LEVEL_001", {{"n", int64_t{n}}});
+    engine::log::SetStderrEnabled(true);
+
+    const std::vector<int> seen = EventNumbers(dir.Path() / "analytics.jsonl");
+    ASSERT_EQ(seen.size(), 20u);
+    EXPECT_EQ(seen.back(), 19);
+    EXPECT_EQ(capture.Count(engine::log::Level::Error), 1u);
+    EXPECT_TRUE(capture.HasFragment(engine::log::Level::Error, "cannot rotate"));
 }
 
 TEST(Outputs, AFolderThatCannotBeWrittenIsReportedOnceAndTheRunGoesOn) {

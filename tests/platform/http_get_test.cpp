@@ -3,13 +3,17 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
 #include <thread>
 
 #include "tests/platform/loopback_server.h"
+#include "tests/platform/silent_resolver.h"
 
 namespace {
 
 using testing_support::LoopbackServer;
+using testing_support::SilentResolver;
+using SteadyClock = std::chrono::steady_clock;
 
 struct UrlCase {
     const char* url;
@@ -152,6 +156,71 @@ TEST(HttpGet, EndsWhenNobodyListensOrWhenStopped) {
     stopper.join();
     EXPECT_FALSE(stopped.ok);
     EXPECT_EQ(stopped.error, "the request was stopped");
+}
+
+// A DNS server that never answers must not hold a fetch past its time bound,
+// nor a stop; the old resolve-then-wait path sat in getaddrinfo for as long
+// as the system's resolver liked.
+TEST(HttpGet, ANameLookupThatNeverAnswersEndsWithinTheTimeBoundOrAtAStop) {
+    SilentResolver silent;
+    platform::HttpLimits limits;
+    limits.timeoutMs = 200;
+    const auto start = SteadyClock::now();
+    platform::HttpResult timedOut =
+        platform::HttpGet("http://config.invalid/rc.json", limits, nullptr, silent.Resolver());
+    EXPECT_LT(SteadyClock::now() - start, std::chrono::seconds(5)) << "the fetch waited for the resolver";
+    EXPECT_FALSE(timedOut.ok);
+    EXPECT_EQ(timedOut.error, "no answer within 200 ms while resolving config.invalid");
+
+    std::atomic<bool> stop{false};
+    std::thread stopper([&] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        stop = true;
+    });
+    limits.timeoutMs = 60000;
+    platform::HttpResult stopped =
+        platform::HttpGet("http://config.invalid/rc.json", limits, &stop, silent.Resolver());
+    stopper.join();
+    EXPECT_FALSE(stopped.ok);
+    EXPECT_EQ(stopped.error, "the request was stopped");
+    EXPECT_EQ(silent.Asked(), 2);
+}
+
+TEST(HttpGet, ALookupThatFailsOrFindsNothingNamesTheHost) {
+    auto failing = [](const std::string&, const std::string&) {
+        return platform::HttpResolution{{}, "Name or service not known"};
+    };
+    platform::HttpResult r = platform::HttpGet("http://config.invalid/", {}, nullptr, failing);
+    EXPECT_FALSE(r.ok);
+    EXPECT_EQ(r.error, "cannot resolve config.invalid: Name or service not known");
+}
+
+// Each lookup given up on keeps a thread until the resolver answers, so a
+// silent DNS server is not asked without end.
+TEST(HttpGet, LookupsStillWaitingOnASilentResolverAreBoundedInNumber) {
+    SilentResolver silent;
+    platform::HttpLimits limits;
+    limits.timeoutMs = 20;
+    int refusedAt = -1;
+    for (int i = 0; i < 8 && refusedAt < 0; ++i) {
+        platform::HttpResult r =
+            platform::HttpGet("http://config.invalid/", limits, nullptr, silent.Resolver());
+        if (r.error == "cannot resolve config.invalid: earlier name lookups still have no answer")
+            refusedAt = i;
+    }
+    ASSERT_GE(refusedAt, 1) << "lookups were refused before any was left waiting, or never";
+    EXPECT_LE(silent.Asked(), refusedAt) << "a refused fetch still asked the resolver";
+
+    // Once the resolver answers, fetches resolve again.
+    silent.Release();
+    LoopbackServer server({LoopbackServer::Ok("{}")});
+    platform::HttpResult r;
+    for (int i = 0; i < 200; ++i) {
+        r = platform::HttpGet(server.Url());
+        if (r.ok) break;
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    EXPECT_TRUE(r.ok) << r.error;
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 #include "engine/core/world.h"
 #include "engine/log/log.h"
 #include "tests/platform/loopback_server.h"
+#include "tests/platform/silent_resolver.h"
 #include "tests/platform/test_world.h"
 
 namespace {
@@ -19,6 +20,7 @@ using platform::LastFetchStatus;
 using testing_support::LoopbackServer;
 using testing_support::RunFrames;
 using testing_support::RunUntil;
+using testing_support::SilentResolver;
 using testing_support::TempDir;
 
 // 2025-01-01 00:00:00 UTC.
@@ -28,13 +30,16 @@ class RemoteConfigServiceTest : public ::testing::Test {
   protected:
     RemoteConfigServiceTest() : dir("remote-config") {}
 
-    platform::RemoteConfigService& Make(std::string source, int throttleLimit = 0) {
+    platform::RemoteConfigService& Make(
+        std::string source, int throttleLimit = 0,
+        const std::function<void(platform::RemoteConfigOptions&)>& tweak = {}) {
         platform::RemoteConfigOptions options;
         options.source = std::move(source);
         options.contentRoot = dir.Path();
         options.latencySeconds = 0.1;
         options.throttleLimit = throttleLimit;
         options.throttleWindowSeconds = 600;
+        if (tweak) tweak(options);
         service = std::make_unique<platform::RemoteConfigService>(world, options, [this] {
             return kStart + std::chrono::duration_cast<std::chrono::system_clock::duration>(
                                 std::chrono::duration<double>(world.clock().Time()));
@@ -83,6 +88,31 @@ TEST_F(RemoteConfigServiceTest, FetchedValuesShowOnlyOnceActivatedAndDefaultsFil
     EXPECT_EQ(rc.GetValue("CHECK_INTERNET").Source(), platform::ValueSource::Default);
     EXPECT_EQ(rc.GetValue("HELD_NOWHERE").Source(), platform::ValueSource::Static);
     EXPECT_EQ(rc.GetLong("HELD_NOWHERE"), 0);
+}
+
+TEST_F(RemoteConfigServiceTest, AThirtyTwoBitReadTakesOnlyWhatFits) {
+    auto& rc = Make("");
+    bool defaultsSet = false;
+    rc.SetDefaultsAsync({{"MAX", int64_t{2147483647}},
+                         {"MIN", int64_t{-2147483648LL}},
+                         {"ONE_PAST", int64_t{2147483648LL}},
+                         {"ONE_BELOW", int64_t{-2147483649LL}},
+                         {"WRAPS_TO_30", int64_t{4294967326LL}}},
+                        [&] { defaultsSet = true; });
+    ASSERT_TRUE(RunUntil(world, [&] { return defaultsSet; }));
+    EXPECT_EQ(rc.GetInt32("MAX"), 2147483647);
+    EXPECT_EQ(rc.GetInt32("MIN"), -2147483647 - 1);
+    EXPECT_EQ(rc.GetInt32("HELD_NOWHERE"), 0);
+    for (const char* key : {"ONE_PAST", "ONE_BELOW", "WRAPS_TO_30"}) {
+        SCOPED_TRACE(key);
+        try {
+            rc.GetInt32(key);
+            ADD_FAILURE() << "read as " << rc.GetInt32(key);
+        } catch (const platform::ConfigValueError& e) {
+            EXPECT_EQ(std::string(e.what()).rfind(std::string(key) + ": the remote value ", 0), 0u)
+                << e.what();
+        }
+    }
 }
 
 TEST_F(RemoteConfigServiceTest, CompletionsWaitForTheLatencyOnTheWorldClock) {
@@ -175,7 +205,7 @@ TEST_F(RemoteConfigServiceTest, ServersThatCannotBeUsedFailTheFetchWithAReason) 
         {"ftp://example.org/rc.json", FetchFailureReason::Invalid, "only http:// URLs can be fetched"},
         {"https://example.org/rc.json", FetchFailureReason::Error, "https needs a TLS library"},
         {"missing.json", FetchFailureReason::Error, "is not a readable file"},
-        {"broken.json", FetchFailureReason::Error, "the document is not valid JSON"},
+        {"broken.json", FetchFailureReason::Error, "the document: invalid JSON at line 1"},
         {"wrong.json", FetchFailureReason::Error, "/parameters/A: expected a text, a number or a boolean"},
     };
     for (const Case& c : cases) {
@@ -212,8 +242,39 @@ TEST_F(RemoteConfigServiceTest, AServiceThatGoesAwayDropsItsPendingCompletions) 
     RunFrames(world, 3);
     Make(server.Url()).FetchAsync(0, [&](FetchTaskStatus) { called = true; });
     RunFrames(world, 3);
-    service.reset();  // stops the held http request and joins its worker
+    service.reset();  // stops the held http request; its worker is left to end by itself
     RunFrames(world, 60);
+    EXPECT_FALSE(called);
+}
+
+TEST_F(RemoteConfigServiceTest, AFetchWhoseNameLookupNeverAnswersFailsWithinItsTimeBound) {
+    SilentResolver silent;
+    auto& rc = Make("http://config.invalid/rc.json", 0, [&](platform::RemoteConfigOptions& o) {
+        o.resolve = silent.Resolver();
+        o.http.timeoutMs = 300;
+    });
+    EXPECT_EQ(Fetch(0, /*realSleep=*/true), FetchTaskStatus::Faulted);
+    EXPECT_EQ(rc.Info().reason, FetchFailureReason::Error);
+    EXPECT_NE(rc.Info().detail.find("while resolving config.invalid"), std::string::npos) << rc.Info().detail;
+}
+
+// Quitting destroys the service; with a DNS server that never answers it used
+// to wait for the system's resolver to give up.
+TEST_F(RemoteConfigServiceTest, GoingAwayNeverWaitsForANameLookup) {
+    SilentResolver silent;
+    bool called = false;
+    Make("http://config.invalid/rc.json", 0, [&](platform::RemoteConfigOptions& o) {
+        o.resolve = silent.Resolver();
+        o.http.timeoutMs = 60000;
+    }).FetchAsync(0, [&](FetchTaskStatus) { called = true; });
+    ASSERT_TRUE(RunUntil(
+        world, [&] { return silent.Asked() == 1; }, 5000, /*realSleep=*/true));
+
+    const auto start = std::chrono::steady_clock::now();
+    service.reset();
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(5));
+    EXPECT_EQ(silent.Asked(), 1);
+    RunFrames(world, 30);
     EXPECT_FALSE(called);
 }
 

@@ -28,9 +28,12 @@ TEST(RemoteDocument, RefusesAnythingElseWhole) {
     limits.maxValueBytes = 10;
     limits.maxDepth = 4;
     const Refused cases[] = {
-        {"not json", R"({"parameters": {"A": 1)", "the document is not valid JSON"},
-        {"empty", "", "the document is not valid JSON"},
-        {"bad utf-8", "{\"parameters\": {\"A\": \"\xff\"}}", "the document is not valid JSON"},
+        {"not json", R"({"parameters": {"A": 1)", "the document: invalid JSON at line 1, column 23: "},
+        {"empty", "", "the document: invalid JSON at line 1, column 1: "},
+        {"bad utf-8", "{\"parameters\": {\"A\": \"\xff\"}}",
+         "the document: invalid JSON at line 1, column 23: "},
+        {"a parameter twice", R"({"parameters": {"A": 1, "B": 2, "A": 3}})",
+         "the document: at /parameters/A: the member \"A\" is written twice in one object"},
         {"array", "[1, 2]", "the document is not a JSON object"},
         {"no parameters", R"({"params": {}})", "the document has no \"parameters\" member"},
         {"parameters not an object", R"({"parameters": ["A"]})", "\"parameters\" is not an object"},
@@ -45,14 +48,16 @@ TEST(RemoteDocument, RefusesAnythingElseWhole) {
          "/parameters/A: the value is longer than 10 bytes"},
         {"too many", R"({"parameters": {"A": 1, "B": 2, "C": 3, "D": 4}})",
          "\"parameters\" holds 4 entries, more than the 3 allowed"},
-        {"too deep", R"({"parameters": {"A": [[[[1]]]]}})", "the document nests deeper than 4 levels"},
+        {"too deep", R"({"parameters": {"A": [[[[1]]]]}})",
+         "the document: nests deeper than 4 levels of arrays and objects (line 1, column 24)"},
         {"too big", std::string(201, ' '), "the document is 201 bytes, more than the 200 allowed"},
     };
     for (const Refused& c : cases) {
         SCOPED_TRACE(c.name);
         platform::RemoteDocument doc = platform::ParseRemoteDocument(c.text, limits);
         EXPECT_FALSE(doc.ok);
-        EXPECT_EQ(doc.error, c.error);
+        // The parser's own words may follow what is checked here.
+        EXPECT_EQ(doc.error.substr(0, std::string_view(c.error).size()), c.error);
         EXPECT_TRUE(doc.values.empty());
     }
 }
@@ -69,7 +74,8 @@ TEST(RemoteDocument, BracketsInsideStringsDoNotCountAsNesting) {
 TEST(RemoteDocument, AMillionOpenBracketsIsRefusedQuickly) {
     platform::RemoteDocument doc = platform::ParseRemoteDocument(std::string(1000000, '['));
     EXPECT_FALSE(doc.ok);
-    EXPECT_EQ(doc.error, "the document nests deeper than 16 levels");
+    EXPECT_EQ(doc.error,
+              "the document: nests deeper than 16 levels of arrays and objects (line 1, column 17)");
 }
 
 }  // namespace

@@ -135,8 +135,7 @@ TEST_F(LocalisationTest, BadRowsAreNamedByTheirPointer) {
           "number 5; the row is left out",
           "text/lang_ui.json: at /ListMap/2/English: expected a string, got the number 7",
           "text/lang_ui.json: at /ListMap/2: the row \"Play\" has no \"Chinese\" text",
-          "text/lang_ui.json: at /ListMap/2/Klingon: unknown member; not one of the eleven "
-          "languages",
+          "text/lang_ui.json: at /ListMap/2/Klingon: unknown member; not a language of the text tables",
           "text/lang_ui.json: at /ListMap/3: expected a row object, got the string \"just text\"",
           "text/lang_ui.json: at /Version: unknown member; a text table holds only \"ListMap\""})
         EXPECT_TRUE(capture.Has(Level::Error, error)) << error << "\n" << LogText(capture);

@@ -1,6 +1,8 @@
 // The store's first run, start rules, accessors and single-instance rules.
 #include <gtest/gtest.h>
 
+#include <climits>
+
 #include "progress/not_destroy_on_load.h"
 #include "progress_test_support.h"
 
@@ -153,13 +155,15 @@ TEST_F(PrefStoreTest, GameModeAndInstallSourceWriteTheirNumbers) {
     EXPECT_TRUE(pref->installFromAds());
 }
 
-TEST_F(PrefStoreTest, ACurrentLevelBelowOneReadsAsOneAndIsMended) {
+TEST_F(PrefStoreTest, ACurrentLevelOutsideTheCountReadsAsItsNearerEndAndIsMended) {
     PrefManager* pref = MakeStore();
     struct Case {
         int stored, read;
         bool warns;
     };
-    for (Case c : {Case{0, 1, true}, Case{-5, 1, true}, Case{1, 1, false}, Case{250, 250, false}}) {
+    constexpr int kMax = PrefManager::kMaxCount;
+    for (Case c : {Case{0, 1, true}, Case{-5, 1, true}, Case{1, 1, false}, Case{250, 250, false},
+                   Case{kMax, kMax, false}, Case{kMax + 1, kMax, true}, Case{INT_MAX, kMax, true}}) {
         SCOPED_TRACE(c.stored);
         capture.Clear();
         store->SetInt("CurrentLevel", c.stored);
@@ -167,6 +171,18 @@ TEST_F(PrefStoreTest, ACurrentLevelBelowOneReadsAsOneAndIsMended) {
         EXPECT_EQ(store->GetInt("CurrentLevel"), c.read);
         EXPECT_EQ(capture.HasFragment(Level::Warning, "\"CurrentLevel\" holds " + std::to_string(c.stored)),
                   c.warns);
+    }
+}
+
+TEST_F(PrefStoreTest, TheLevelCountSaturatesInsteadOfWrappingAround) {
+    PrefManager* pref = MakeStore();
+    for (int set : {PrefManager::kMaxCount, PrefManager::kMaxCount + 1, INT_MAX}) {
+        SCOPED_TRACE(set);
+        pref->SetCurrentLevel(set);
+        EXPECT_EQ(store->GetInt("CurrentLevel"), PrefManager::kMaxCount);
+        // What a won level does.
+        pref->SetCurrentLevel(pref->CurrentLevel() + 1);
+        EXPECT_EQ(pref->CurrentLevel(), PrefManager::kMaxCount);
     }
 }
 

@@ -1,9 +1,11 @@
 // Drawn maps played through the whole game: a loss and its replay, an
 // attempt that is taken back, the win with its timing and the way on to the
-// next level, and what the player sees while rubbing.
+// next level, what the player sees while rubbing, and that only rubbing out
+// the whole of what must go wins.
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <nlohmann/json.hpp>
 
 #include "tests/app/test_folders.h"
@@ -14,6 +16,7 @@ namespace {
 
 constexpr const char* kLoseReplay = "Canvas/HUD/Bottom/LoseBar/Replay";
 constexpr const char* kWinNext = "Canvas/Win/Footer/Next";
+constexpr const char* kAnnouncementClose = "Canvas/NotiChapter/Panel/Close";
 // The end-of-level sequences: a win hands over 0.1 + 0.5 + 2.5 s after it is
 // declared (plus the map's extra wait), a loss 0.5 s after.
 constexpr double kWinSequence = 3.1;
@@ -22,6 +25,19 @@ constexpr double kLoseSequence = 0.5;
 Point Along(const RecordedFinger& finger, double fraction) {
     const Point a = finger.points.front(), b = finger.points.back();
     return {a.x + (b.x - a.x) * fraction, a.y + (b.y - a.y) * fraction};
+}
+
+// Back and forth over a box, `spacing` apart from top to bottom.
+std::vector<Point> Rub(double left, double right, double top, double bottom, double spacing) {
+    std::vector<Point> points;
+    bool rightwards = true;
+    for (double y = top;; y = std::min(y + spacing, bottom)) {
+        points.push_back({rightwards ? left : right, y});
+        points.push_back({rightwards ? right : left, y});
+        rightwards = !rightwards;
+        if (y >= bottom) break;
+    }
+    return points;
 }
 
 bool HasEndOfLevelEvent(const std::vector<std::string>& names) {
@@ -155,7 +171,9 @@ TEST(DrawnMap, NextOnTheWinPopupStoresAndPlaysTheFollowingLevel) {
         << Joined(names);
     auto next = run.Event("PLAY_LEVEL_002");
     ASSERT_TRUE(next);
-    EXPECT_GE(next->time, nextAt - kFrame) << "level 2 starts with the tap on next, not before";
+    // The event carries the frame's time, one frame behind the tap at most; the
+    // 1e-9 keeps a frame's time that prints the same from failing on rounding.
+    EXPECT_GE(next->time, nextAt - kFrame - 1e-9) << "level 2 starts with the tap on next, not before";
     EXPECT_EQ(run.StoredInt("CurrentLevel"), 2);
     EXPECT_EQ(run.StoredInt("CurrentMap"), 2);
 }
@@ -194,6 +212,60 @@ TEST(DrawnMap, WhileTheFingerRubsTheCloudTheSkyShowsThroughOnlyWhereItWent) {
     EXPECT_TRUE(SameColour(PixelAt(rubbed, untouched), PixelAt(before, untouched)))
         << ColourText(PixelAt(before, untouched)) << " became " << ColourText(PixelAt(rubbed, untouched));
     EXPECT_FALSE(SameColour(PixelAt(before, untouched), skyColour, 10)) << "that point is cloud";
+}
+
+TEST(DrawnMap, RubbingAThirdOfWhatMustGoIsTakenBackAndOnlyRubbingAllOfItWins) {
+    // What must be rubbed out on each drawn map, where it lies on the
+    // reference screen.
+    struct Case {
+        const char* what;
+        int level;
+        int map;
+        bool announced;  // the level opens with a new chapter's announcement
+        double left, right, top, bottom;
+    };
+    const Case cases[] = {
+        {"the cloud", 1, 1, false, 282, 798, 520, 841},
+        {"the rain cloud", 2, 2, false, 342, 739, 397, 602},
+        {"the mud on the duck", 4, 4, false, 369, 702, 758, 957},
+        {"the doormat", 6, 6, true, 331, 748, 1240, 1439},
+        {"the bush", 10, 11, true, 63, 538, 1112, 1447},
+    };
+    constexpr double kRubSpacing = 16;  // closer than the eraser is wide: every bit of the third is rubbed
+    constexpr double kRubSeconds = 2.0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TempDir temp;
+        Script script;
+        double at = kPlaying;
+        if (c.announced) {
+            script.Tap(at, kAnnouncementClose);
+            at += 0.5;
+        }
+        // Each third across and each third down, one stroke apiece.
+        const double w = (c.right - c.left) / 3, h = (c.bottom - c.top) / 3;
+        for (int i = 0; i < 3; ++i) {
+            const auto across = Rub(c.left + i * w, c.left + (i + 1) * w, c.top, c.bottom, kRubSpacing);
+            at = script.Stroke(at, across, kRubSeconds) + 0.5;
+            const auto down = Rub(c.left, c.right, c.top + i * h, c.top + (i + 1) * h, kRubSpacing);
+            at = script.Stroke(at, down, kRubSeconds) + 0.5;
+        }
+        const double winStart = at;
+        const double winUp = script.Stroke(winStart, RecordedStrokes(c.map, "win").at(0));
+        script.Quit(winUp + kWinSequence + 0.5);
+        GameRun run = RunGame(temp.Path() / "d", {"--level", std::to_string(c.level)}, &script);
+        ASSERT_TRUE(run.Ok()) << run.Describe();
+
+        std::vector<std::string> beforeWin;
+        for (const auto& e : run.Analytics())
+            if (e.time < winStart) beforeWin.push_back(e.name);
+        EXPECT_FALSE(HasEndOfLevelEvent(beforeWin)) << "a third ended the level: " << Joined(beforeWin);
+        char winMap[32];
+        std::snprintf(winMap, sizeof winMap, "WIN_MAP_%03d", c.map);
+        auto win = run.Event(winMap);
+        ASSERT_TRUE(win) << "the rub over all of it did not win: " << Joined(run.EventNames());
+        EXPECT_GT(win->time, winUp);
+    }
 }
 
 }  // namespace

@@ -59,6 +59,8 @@ std::vector<RecordedFinger> RecordedStrokes(int map, const std::string& outcome)
             if (component.value("type", "") != "RecordedStroke") continue;
             const auto& fields = component.at("fields");
             if (fields.value("outcome", "") != outcome) continue;
+            // A probe shares its outcome with ordinary strokes but is no way to play the map.
+            if (!fields.value("check", "").empty()) continue;
             RecordedFinger finger;
             for (const auto& p : fields.value("points", nlohmann::json::array()))
                 finger.points.push_back({p.at(0).get<double>(), p.at(1).get<double>()});

@@ -40,7 +40,8 @@ struct RecordedFinger {
 };
 
 // The strokes of `outcome` recorded in content/levels/Level <map>.json, in
-// their order. Fails the test when the file holds none.
+// their order: the ones the map is played with, not its dab and scribble
+// probes. Fails the test when the file holds none.
 std::vector<RecordedFinger> RecordedStrokes(int map, const std::string& outcome);
 
 // A script file's steps, built in the test.

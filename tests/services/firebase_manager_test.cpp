@@ -239,6 +239,17 @@ TEST(FirebaseManagerActivation, AValueTheServiceCannotReadStopsTheStepThere) {
          45,
          {3},
          true},
+        // A time that does not fit 32 bits is never cut down to its low bits.
+        {"time past 2^31 - 1",
+         R"({"parameters": {"TIME_FOR_INTER_112": 2147483648, "LEVEL_CMP": "3", "CHECK_INTERNET": false}})",
+         30,
+         {},
+         true},
+        {"time of 2^32 + 30",
+         R"({"parameters": {"TIME_FOR_INTER_112": 4294967326, "LEVEL_CMP": "3", "CHECK_INTERNET": false}})",
+         30,
+         {},
+         true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -258,14 +269,22 @@ TEST(FirebaseManagerActivation, AValueTheServiceCannotReadStopsTheStepThere) {
     }
 }
 
-TEST(FirebaseManagerActivation, ACutDownTimeIsTakenFromTheLow32Bits) {
-    testing_support::TempDir dir("wrap");
+TEST(FirebaseManagerActivation, ANegativeTimeIsRefusedForTheDefaultAndTheStepGoesOn) {
+    testing_support::TempDir dir("negative");
     ServicesHarness h(platform::ServicesOptions{
         .remoteConfigSource =
-            dir.Write("rc.json", R"({"parameters": {"TIME_FOR_INTER_112": 4294967341}})").string()});
+            dir.Write("rc.json", R"({"parameters": {"TIME_FOR_INTER_112": -5, "LEVEL_CMP": "4"}})")
+                .string()});
     h.Create();
+    h.ads->desTimeWaitInters = 12;
+    engine::log::Capture capture;
     h.RunCycle();
-    EXPECT_EQ(h.ads->desTimeWaitInters, 45);
+    EXPECT_EQ(h.ads->desTimeWaitInters, 30);
+    EXPECT_EQ(h.ads->SettingShowCMP, std::vector<int>{4});
+    EXPECT_EQ(h.ads->InitLoadAdsCalls(), 1);
+    EXPECT_EQ(h.fetchComplete, 1);
+    EXPECT_EQ(capture.Count(Level::Error), 1u);
+    EXPECT_TRUE(capture.HasFragment(Level::Error, "TIME_FOR_INTER_112 is -5 s")) << "the key is named";
 }
 
 TEST(FirebaseManagerActivation, WithoutAnAdsHolderTheSettingsAreSkippedButListenersStillHear) {
@@ -289,7 +308,7 @@ TEST(FirebaseManagerDocuments, AMalformedDocumentFailsTheFetch) {
     EXPECT_EQ(ServicesHarness::CycleLines(capture),
               (Lines{"Fetch encountered an error.", "Fetch failed for unknown reason"}));
     EXPECT_EQ(FirebaseManager::FetchState, RemoteConfigFetchState::Failure);
-    EXPECT_TRUE(capture.HasFragment(Level::Warning, "the document is not valid JSON"));
+    EXPECT_TRUE(capture.HasFragment(Level::Warning, "the document: invalid JSON at line 1"));
 }
 
 TEST(FirebaseManagerDocuments, ADocumentServedOverLoopbackHttpIsFetchedAndActivated) {
@@ -361,7 +380,15 @@ TEST(FirebaseManagerReads, AfterASuccessfulFetchTheServiceAnswers) {
     EXPECT_EQ(m.GetRemoteConfigIntValue("LIST_ONLY", 7), 11) << "an in-app default the server lacks";
     EXPECT_EQ(m.GetRemoteConfigIntValue("NOWHERE", 7), 0) << "the service's own default, not the fallback";
     EXPECT_EQ(m.GetRemoteConfigStringValue("ADS_ONLY"), "") << "the ad list is never handed to the service";
-    EXPECT_EQ(m.GetRemoteConfigIntValue("BIG_112", 7), 1) << "cut to 32 bits";
+    try {
+        m.GetRemoteConfigIntValue("BIG_112", 7);
+        ADD_FAILURE() << "2^32 + 1 was read as a 32-bit integer";
+    } catch (const std::invalid_argument& e) {
+        EXPECT_NE(
+            std::string(e.what()).find("BIG_112: the remote value 4294967297 does not fit a 32-bit integer"),
+            std::string::npos)
+            << e.what();
+    }
     EXPECT_FALSE(m.GetRemoteConfigBooleanValue("CHECK_INTERNET"));
     EXPECT_THROW(m.GetRemoteConfigBooleanValue("LEVEL_LIST_112"), std::invalid_argument);
 }

@@ -1,4 +1,6 @@
 // The chapter list and its entries, the announcement and the chapter reward.
+#include <climits>
+
 #include "tests/ui/ui_test_support.h"
 
 namespace ui_test {
@@ -166,6 +168,14 @@ TEST_F(RewardTest, GetAddsOneHintAndMovesIntoTheNextChapter) {
     EXPECT_FALSE(Shown(&win->gameObject()));
     EXPECT_TRUE(map->isChapterMode);
     EXPECT_EQ(map->curChapter, 1);
+}
+
+TEST_F(RewardTest, AHintEarnedAtTheMostHintsCountedStaysThere) {
+    Complete();
+    kvStore->SetInt("Hint", INT_MAX);
+    reward->getBtn1->Tap();
+    EXPECT_EQ(ui->Hint(), PrefManager::kMaxCount);
+    EXPECT_EQ(kvStore->GetInt("Hint"), PrefManager::kMaxCount);
 }
 
 TEST_F(RewardTest, ReplayAddsOneHintAndPlaysTheChapterAgain) {

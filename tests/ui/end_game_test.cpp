@@ -1,5 +1,7 @@
 // The end-of-level handover: events before progress, the win popup, chapter
 // completion and its reward, the rating prompt and where NextLevel leads.
+#include <climits>
+
 #include "tests/ui/ui_test_support.h"
 
 namespace ui_test {
@@ -24,9 +26,19 @@ TEST_F(EndGameTest, NormalWinSendsItsEventsBeforeTheLevelAdvances) {
     EXPECT_FALSE(Shown(hud->btnLose));
 }
 
+TEST_F(EndGameTest, AWinAtTheLastLevelCountedStaysThere) {
+    BuildAndStart({.currentLevel = 7});
+    kvStore->SetInt("CurrentLevel", INT_MAX);  // as an older build or a hand edit may leave it
+    ui->playing = false;
+    Win();
+    EXPECT_EQ(pref->CurrentLevel(), PrefManager::kMaxCount);
+    Win();
+    EXPECT_EQ(kvStore->GetInt("CurrentLevel"), PrefManager::kMaxCount);
+}
+
 TEST_F(EndGameTest, LossShowsTheLoseBarAndKeepsTheLevel) {
     BuildAndStart({.currentLevel = 7});
-    ui->EndGame(false, false);
+    Lose();
 
     EXPECT_EQ(pref->CurrentLevel(), 7);
     EXPECT_TRUE(Sent("LOSE_LEVEL_007"));

@@ -239,7 +239,7 @@ TEST_F(UiTest, LevelLabelInSpecialPlayUsesTheSeasonalLook) {
     EXPECT_EQ(hud->level->Font(), "fonts/a.json");
 
     pref->levelDes[29] = 4;  // level 30 is the seasonal map now
-    pref->languageChapter.ListMap.push_back({.Level = "Christmas 4", .English = "Wrap it"});
+    pref->languageChapter.ListMap.push_back({.Level = "Christmas 4", .texts = {"Wrap it"}});
     map->LoadMap(true, 0, false, false, false);
     EXPECT_EQ(hud->level->text, "Level 3") << "a chapter counts its own steps";
     EXPECT_EQ(hud->levelNo, "Christmas 4");

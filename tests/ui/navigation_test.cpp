@@ -31,14 +31,13 @@ TEST_P(PickLevelTest, AcceptsOnlyAPositiveWholeNumber) {
     EXPECT_EQ(PlayedMap(), GetParam().levelAfter);
 }
 
-INSTANTIATE_TEST_SUITE_P(Typed, PickLevelTest,
-                         testing::Values(PickCase{"Zero", "0", 7}, PickCase{"Negative", "-3", 7},
-                                         PickCase{"Text", "abc", 7}, PickCase{"Empty", "", 7},
-                                         PickCase{"NumberThenText", "12abc", 7},
-                                         PickCase{"Twelve", "12", 12}),
-                         [](const testing::TestParamInfo<PickCase>& info) {
-                             return std::string(info.param.name);
-                         });
+INSTANTIATE_TEST_SUITE_P(
+    Typed, PickLevelTest,
+    testing::Values(PickCase{"Zero", "0", 7}, PickCase{"Negative", "-3", 7}, PickCase{"Text", "abc", 7},
+                    PickCase{"Empty", "", 7}, PickCase{"NumberThenText", "12abc", 7},
+                    PickCase{"PastTheLastLevel", "1000000000", 7}, PickCase{"TheLargestInt", "2147483647", 7},
+                    PickCase{"PastAnyInt", "2147483648", 7}, PickCase{"Twelve", "12", 12}),
+    [](const testing::TestParamInfo<PickCase>& info) { return std::string(info.param.name); });
 
 // ---- replay --------------------------------------------------------------------
 
@@ -224,7 +223,7 @@ TEST_F(NavigationTest, WithoutChaptersTheChapterButtonsAndEntryNeverShow) {
 
 TEST_F(NavigationTest, MainMenuShowsTheUntranslatedLevelAndPlayReloads) {
     BuildAndStart({.currentLevel = 9});
-    pref->langUI.ListMap.push_back({.Level = "Level", .English = "Niveau"});
+    pref->langUI.ListMap.push_back({.Level = "Level", .texts = {"Niveau"}});
     ui->SwitchMenu(Popup::MainMenu);
     EXPECT_EQ(menu->levelCurrent->text, "Level 9");
     EXPECT_EQ(pref->CurrentMode, GameMode::None);

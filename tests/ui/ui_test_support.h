@@ -205,9 +205,9 @@ class UiTest : public testing::Test {
                     fields[answer] = file;
                 }
             }
-            const nlohmann::json doc = {
-                {"objects",
-                 {{{"name", LevelTemplateName(no)}, {"components", {{{"type", "Map"}, {"fields", fields}}}}}}}};
+            const nlohmann::json doc = {{"objects",
+                                         {{{"name", LevelTemplateName(no)},
+                                           {"components", {{{"type", "Map"}, {"fields", fields}}}}}}}};
             std::vector<engine::ContentError> errors;
             auto parsed = engine::ParseTemplateJson(registry, doc, "levels/" + LevelTemplateName(no),
                                                     dir.Path(), errors);
@@ -428,7 +428,9 @@ class UiTest : public testing::Test {
     static bool Shown(const engine::Ref<engine::GameObject>& o) { return o && o->ActiveSelf(); }
 
     // Wins the level being played the way the end-of-level sequence hands it over.
-    void Win(bool canReward = false) { ui->EndGame(true, canReward); }
+    // What the end of the win sequence hands over.
+    void Win(bool canReward = false) { map->HandOverEnd(true, canReward); }
+    void Lose() { map->HandOverEnd(false, false); }
 
     engine::ComponentRegistry registry;
     rubout_test::TempDir dir;

@@ -22,8 +22,18 @@ import re
 import sys
 import unicodedata
 
-LANGUAGES = ["English", "Chinese", "Russian", "Portuguese", "Arabic", "Greek",
-             "Spanish", "Korean", "Japanese", "French", "Vietnamese"]
+def read_languages():
+    """The language columns, in order, from the game's own table of languages
+    (progress/languages.h), so the checker and the game never disagree."""
+    header = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "progress", "languages.h")
+    with open(header, encoding="utf-8") as f:
+        rows = re.findall(r'\{LanguageName::\w+, "(\w+)", "\w+", (?:true|false)\}', f.read())
+    if not rows:
+        sys.exit(f"check_tables: no language rows found in {header}")
+    return rows
+
+
+LANGUAGES = read_languages()
 MEMBERS = ["Level"] + LANGUAGES
 
 UI_FILE, LEVELS_FILE, CHAP_FILE, TITLE_FILE = (

@@ -55,7 +55,21 @@ INSTANTIATE_TEST_SUITE_P(
         BadCase{"misspelt key", WithState(R"({"name": "s", "lenght": 1})"), "/states/0/lenght",
                 "unknown key \"lenght\""},
         BadCase{"negative length", WithState(R"({"name": "s", "length": -1})"), "/states/0/length",
-                "0 or more"},
+                "from 0 to 3600"},
+        BadCase{"a length past any float", WithState(R"({"name": "s", "length": 1e39})"), "/states/0/length",
+                "from 0 to 3600"},
+        BadCase{"a key two hours in",
+                WithTrack(R"({"property": "rotation", "keyframes": [{"t": 7200, "v": 0}]})"),
+                "/states/0/tracks/0/keyframes/0/t", "from 0 to 3600"},
+        BadCase{"a turn past any float",
+                WithTrack(R"({"property": "rotation", "keyframes": [{"t": 0, "v": -1e39}]})"),
+                "/states/0/tracks/0/keyframes/0/v", "from -1000000 to 1000000"},
+        BadCase{"a position far away",
+                WithTrack(R"({"property": "position", "keyframes": [{"t": 0, "v": [0, 2e6]}]})"),
+                "/states/0/tracks/0/keyframes/0/v", "numbers from -1000000 to 1000000"},
+        BadCase{"a colour brighter than white",
+                WithTrack(R"({"property": "color", "keyframes": [{"t": 0, "v": [1, 2, 1]}]})"),
+                "/states/0/tracks/0/keyframes/0/v", "numbers from 0 to 1"},
         BadCase{"duplicate name", WithState(R"({"name": "s", "length": 1}, {"name": "s", "length": 2})"),
                 "/states/1/name", "comes earlier"},
         BadCase{"unknown next", WithState(R"({"name": "s", "length": 1, "next": "gone"})"), "/states/0/next",
@@ -109,7 +123,7 @@ TEST(AnimationClipSet, ReportsEveryProblemOfAFileAtOnce) {
         WithState(R"({"name": "a", "length": -1}, {"name": "b", "length": 1, "next": "c"})"), "two.json");
     ASSERT_EQ(load.errors.size(), 2u);
     EXPECT_EQ(load.errors[0].ToString(),
-              "two.json: at /states/0/length: expected seconds (a number of 0 or more), got the number -1");
+              "two.json: at /states/0/length: expected seconds (a number from 0 to 3600), got the number -1");
     EXPECT_EQ(load.errors[1].jsonPath, "/states/1/next");
 }
 

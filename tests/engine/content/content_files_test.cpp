@@ -5,6 +5,7 @@
 
 #include "engine/content/content_root.h"
 #include "engine/content/json_file.h"
+#include "engine/content/json_read.h"
 #include "engine/content/text_file.h"
 #include "test_components.h"
 
@@ -59,6 +60,28 @@ TEST(ParseJson, ReadJsonFileNamesTheRelativePath) {
     EXPECT_EQ(ReadJsonFile(dir.Root(), "data/none.json", errors), std::nullopt);
     ASSERT_EQ(errors.size(), 1u);
     EXPECT_EQ(errors[0].ToString().rfind("data/none.json: no such file", 0), 0u) << errors[0].ToString();
+}
+
+TEST(ParseJson, ContentFilesAreReadWithinTheContentBounds) {
+    TempDir dir;
+    dir.Write("text/lang.json", R"({"ListMap": [{"Level": "Play", "English": "Play", "English": "Go"}]})");
+    dir.Write("huge.json", std::string(kMaxContentFileBytes + 1, ' '));
+    dir.Write("deep.json", std::string(100000, '[') + std::string(100000, ']'));
+    std::vector<ContentError> errors;
+    // A repeat is reported; the rest of the file still reads.
+    EXPECT_EQ(ReadJsonFile(dir.Root(), "text/lang.json", errors),
+              nlohmann::json::parse(R"({"ListMap": [{"Level": "Play", "English": "Play"}]})"));
+    EXPECT_EQ(ReadJsonFile(dir.Root(), "huge.json", errors), std::nullopt);
+    EXPECT_EQ(ReadJsonFile(dir.Root(), "deep.json", errors), std::nullopt);
+    ASSERT_EQ(errors.size(), 3u);
+    EXPECT_EQ(errors[0].ToString().rfind(
+                  "text/lang.json: at /ListMap/0/English: the member \"English\" is written twice", 0),
+              0u)
+        << errors[0].ToString();
+    EXPECT_EQ(errors[1].ToString().rfind("huge.json: is larger than the 8388608 bytes allowed", 0), 0u)
+        << errors[1].ToString();
+    EXPECT_EQ(errors[2].ToString().rfind("deep.json: nests deeper than 64 levels", 0), 0u)
+        << errors[2].ToString();
 }
 
 TEST(ContentError, ToStringLeavesOutAnEmptyPath) {

@@ -2,6 +2,8 @@
 // Awake, what errors say, and copying live trees.
 #include <gtest/gtest.h>
 
+#include <nlohmann/json.hpp>
+
 #include "engine/core/world.h"
 #include "engine/log/log.h"
 #include "test_components.h"
@@ -186,11 +188,13 @@ TEST_F(Templates, ErrorsNameTheFileThePathAndTheProblem) {
         {R"({"objects": [5]})", "/objects/0", "expected an object, got the number 5"},
         {R"({"objects": [{"tag": "x"}]})", "/objects/0", "missing member 'name'"},
         {R"({"objects": [{"name": "a/b"}]})", "/objects/0/name", "cannot contain '/'"},
-        {R"({"objects": [{"name": "o", "postion": [1, 2]}]})", "/objects/0/postion", "unknown member 'postion'"},
+        {R"({"objects": [{"name": "o", "postion": [1, 2]}]})", "/objects/0/postion",
+         "unknown member 'postion'"},
         {R"({"objects": [{"name": "o", "layer": 32}]})", "/objects/0/layer", "expected a layer from 0 to 31"},
         {R"({"objects": [{"name": "o", "active": 1}]})", "/objects/0/active", "expected true or false"},
         {R"({"objects": [{"name": "o", "scale": [1, "x"]}]})", "/objects/0/scale/1", "expected a number"},
-        {R"({"objects": [{"name": "o", "children": {}}]})", "/objects/0/children", "expected an array of objects"},
+        {R"({"objects": [{"name": "o", "children": {}}]})", "/objects/0/children",
+         "expected an array of objects"},
         {R"({"objects": [{"name": "o", "id": ""}]})", "/objects/0/id", "expected a non-empty id string"},
         {R"({"objects": [{"name": "a", "id": "x"}, {"name": "b", "id": "x"}]})", "/objects/1/id",
          "duplicate id 'x' (first used at /objects/0/id)"},
@@ -215,6 +219,11 @@ TEST_F(Templates, ErrorsNameTheFileThePathAndTheProblem) {
                          {"name": "p", "id": "later"}, {"name": "q", "components": [{"type": "Linker",
                           "fields": {"target": "nowhere"}}]}]})",
          "/objects/2/components/0/fields/target", "no object has the id 'nowhere'"},
+        {R"({"objects": [{"name": "o", "components": [{"type": "Marker", "fields": {"value": 1, "value": 2}}]}]})",
+         "/objects/0/components/0/fields/value", "written twice"},
+        // Once an exception out of the reader: the parser reports it as out of range, not as a syntax error.
+        {R"({"objects": [{"name": "o", "rotation": 1e999}]})", "",
+         "invalid JSON at line 1, column 44: number overflow"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.json);
@@ -246,6 +255,44 @@ TEST_F(Templates, AJsonSyntaxErrorGivesLineAndColumn) {
     EXPECT_NE(errors[0].message.find("invalid JSON at line 3, column 18: "), std::string::npos) << errors[0].message;
     EXPECT_NE(errors[0].message.find("unexpected ','"), std::string::npos) << errors[0].message;
     EXPECT_EQ(errors[0].ToString().rfind("levels/x.json: invalid JSON at line 3", 0), 0u) << errors[0].ToString();
+}
+
+// A chain of objects, each the only child of the one before.
+std::string ObjectChain(int depth) {
+    std::string text = R"({"objects": [)";
+    for (int i = 0; i < depth; ++i) text += R"({"name": "o", "children": [)";
+    for (int i = 0; i < depth; ++i) text += "]}";
+    return text + "]}";
+}
+
+TEST_F(Templates, AHierarchyTooDeepToReadIsAnErrorNotACrash) {
+    std::vector<ContentError> errors;
+    EXPECT_EQ(ParseTemplate(registry, ObjectChain(20000), "levels/Level 0099.json", "/", errors), nullptr);
+    ASSERT_EQ(errors.size(), 1u);
+    EXPECT_EQ(errors[0].ToString().rfind(
+                  "levels/Level 0099.json: nests deeper than 64 levels of arrays and objects "
+                  "(line 1, column ",
+                  0),
+              0u)
+        << errors[0].ToString();
+
+    // A tree built in memory has no text to measure; the reader stops on its own.
+    nlohmann::json root = nlohmann::json::object({{"name", "o"}});
+    for (int i = 0; i < 20000; ++i)
+        root = nlohmann::json::object({{"name", "o"}, {"children", {std::move(root)}}});
+    errors.clear();
+    EXPECT_EQ(ParseTemplateJson(registry, nlohmann::json::object({{"objects", {std::move(root)}}}),
+                                "embedded.json", "/", errors),
+              nullptr);
+    ASSERT_FALSE(errors.empty());
+    EXPECT_NE(errors[0].message.find("objects nest deeper than 64 levels"), std::string::npos)
+        << errors[0].message;
+
+    // As deep as authors go, and deeper, still reads.
+    errors.clear();
+    auto deep = ParseTemplate(registry, ObjectChain(30), "deep.json", "/", errors);
+    ASSERT_NE(deep, nullptr) << errors.front().ToString();
+    EXPECT_EQ(deep->ObjectCount(), 30u);
 }
 
 // ---- Copying live trees -----------------------------------------------------------

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "engine/core/world.h"
+#include "engine/log/check.h"
 #include "engine/log/log.h"
 
 namespace engine {
@@ -164,6 +165,7 @@ TEST(Lifecycle, ABatchHoldsAwakeUntilTheTreeIsComplete) {
 }
 
 TEST(Lifecycle, ExceptionsInCallbacksAreLoggedAndTheLoopGoesOn) {
+    engine::FailFastOff forgiving;  // the game's own behaviour, not the tests'
     struct Faulty : Component {
         int updates = 0;
         void Update() override {
@@ -185,6 +187,37 @@ TEST(Lifecycle, ExceptionsInCallbacksAreLoggedAndTheLoopGoesOn) {
     EXPECT_EQ(healthy->updates, 2);
     ASSERT_EQ(capture.Count(log::Level::Error), 2u);
     EXPECT_TRUE(capture.HasFragment(log::Level::Error, "Faulty on 'Board' during Update: bad level data"));
+}
+
+TEST(Lifecycle, UnderFailFastAnExceptionInACallbackFailsTheCaller) {
+    // Tests run this way, so a component that throws fails the test that
+    // made it throw instead of leaving one log line behind.
+    struct Faulty : Component {
+        void Update() override { throw std::runtime_error("bad level data"); }
+    };
+    ASSERT_TRUE(engine::FailFast());
+    log::SetStderrEnabled(false);
+    log::Capture capture;
+    World world;
+    world.CreateObject("Board")->AddComponent<Faulty>();
+    EXPECT_THROW(world.Frame(), std::runtime_error);
+    log::SetStderrEnabled(true);
+    EXPECT_TRUE(capture.HasFragment(log::Level::Error, "Faulty on 'Board' during Update: bad level data"));
+}
+
+TEST(LifecycleDeathTest, AFailedAssertionAbortsNamingItsPlace) {
+    EXPECT_DEATH(RUBOUT_ASSERT(1 + 1 == 3, "the {} is not wired", "HUD"),
+                 "lifecycle_test.cpp:[0-9]+: assertion failed: 1 \\+ 1 == 3: the HUD is not wired");
+}
+
+TEST(Lifecycle, OutsideInputIsRequiredWithOneLoggedLine) {
+    log::SetStderrEnabled(false);
+    log::Capture capture;
+    EXPECT_TRUE(engine::Require(true, "never logged"));
+    EXPECT_FALSE(engine::Require(false, "prefs.sqlite3: \"CurrentLevel\" is not a number"));
+    log::SetStderrEnabled(true);
+    EXPECT_EQ(capture.Count(log::Level::Error), 1u);
+    EXPECT_TRUE(capture.HasFragment(log::Level::Error, "\"CurrentLevel\" is not a number"));
 }
 
 TEST(Lifecycle, PauseAndResumeReachEveryAwakeComponent) {

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "engine/core/random.h"
-#include "engine/destructible/convex_decomposition.h"
+#include "engine/geometry/convex_decomposition.h"
 #include "engine/destructible/outline_simplify.h"
 #include "engine/destructible/sprite_shape.h"
 
@@ -67,12 +67,12 @@ TEST_P(Tracing, FindsPartsHolesAndArea) {
 
 INSTANTIATE_TEST_SUITE_P(
     Bitmaps, Tracing,
-    ::testing::Values(TraceCase{"one_pixel", {"#"}, 1, 0, 0.5},
-                      TraceCase{"bar", {"###", "###"}, 1, 0, 5.5},
+    ::testing::Values(TraceCase{"one_pixel", {"#"}, 1, 0, 0.5}, TraceCase{"bar", {"###", "###"}, 1, 0, 5.5},
                       TraceCase{"ring", {"###", "#.#", "###"}, 1, 1, 8.0},
                       // Touching only at a corner is no joint.
                       TraceCase{"diagonal_pair", {"#.", ".#"}, 2, 0, 1.0},
-                      TraceCase{"island_in_a_hole", {"#####", "#...#", "#.#.#", "#...#", "#####"}, 2, 1, 16.5},
+                      TraceCase{
+                          "island_in_a_hole", {"#####", "#...#", "#.#.#", "#...#", "#####"}, 2, 1, 16.5},
                       // Holes meeting at a corner are one hole.
                       TraceCase{"corner_holes", {"####", "#.##", "##.#", "####"}, 1, 1, 14.0},
                       TraceCase{"nothing", {"...", "..."}, 0, 0, 0.0}),
@@ -126,7 +126,9 @@ TEST_P(Decomposition, ConvexPiecesCoverTheAreaExactly) {
     EXPECT_NEAR(area, c.area, 1e-4 * std::max(1.0, c.area));
 }
 
-std::vector<Vec2> Box(float x0, float y0, float x1, float y1) { return {{x0, y0}, {x1, y0}, {x1, y1}, {x0, y1}}; }
+std::vector<Vec2> Box(float x0, float y0, float x1, float y1) {
+    return {{x0, y0}, {x1, y0}, {x1, y1}, {x0, y1}};
+}
 std::vector<Vec2> Reversed(std::vector<Vec2> v) { return {v.rbegin(), v.rend()}; }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -136,13 +138,17 @@ INSTANTIATE_TEST_SUITE_P(
         PolygonCase{"clockwise_square", Reversed(Box(0, 0, 4, 4)), {}, 16},
         PolygonCase{"square_hole", Box(0, 0, 10, 10), {Box(3, 3, 7, 7)}, 84},
         // Holes level with each other: bridges meet vertices on the ray.
-        PolygonCase{"three_holes_in_a_row", Box(0, 0, 20, 6), {Box(2, 2, 4, 4), Box(8, 2, 10, 4), Box(14, 2, 16, 4)}, 108},
+        PolygonCase{"three_holes_in_a_row",
+                    Box(0, 0, 20, 6),
+                    {Box(2, 2, 4, 4), Box(8, 2, 10, 4), Box(14, 2, 16, 4)},
+                    108},
         PolygonCase{"comb",
-                    {{0, 0}, {9, 0}, {9, 5}, {8, 5}, {8, 1}, {7, 1}, {7, 5}, {6, 5}, {6, 1}, {5, 1}, {5, 5},
-                     {4, 5}, {4, 1}, {3, 1}, {3, 5}, {2, 5}, {2, 1}, {1, 1}, {1, 5}, {0, 5}},
+                    {{0, 0}, {9, 0}, {9, 5}, {8, 5}, {8, 1}, {7, 1}, {7, 5}, {6, 5}, {6, 1}, {5, 1},
+                     {5, 5}, {4, 5}, {4, 1}, {3, 1}, {3, 5}, {2, 5}, {2, 1}, {1, 1}, {1, 5}, {0, 5}},
                     {},
                     29},
-        PolygonCase{"collinear_and_repeated_points", {{0, 0}, {1, 0}, {2, 0}, {2, 0}, {2, 2}, {0, 2}, {0, 1}}, {}, 4},
+        PolygonCase{
+            "collinear_and_repeated_points", {{0, 0}, {1, 0}, {2, 0}, {2, 0}, {2, 2}, {0, 2}, {0, 1}}, {}, 4},
         PolygonCase{"hole_outside_is_ignored", Box(0, 0, 2, 2), {Box(5, 5, 6, 6)}, 4},
         PolygonCase{"flat", {{0, 0}, {1, 0}, {2, 0}}, {}, 0}),
     [](const ::testing::TestParamInfo<PolygonCase>& info) { return std::string(info.param.name); });
@@ -199,6 +205,67 @@ TEST(IncrementalTracing, TracesOnlyWhatACutReachesAndAgreesWithAFullTrace) {
     EXPECT_NEAR(shape.Area(), fresh.Area(), 1e-6);
 }
 
+// Without simplification each part's cover is exact, so its area tells
+// whether every tile's pieces went to the right part.
+void ExpectCoversMatchParts(const SpriteShape& shape, const char* when) {
+    for (const ShapePart& part : shape.Parts()) {
+        double a = 0;
+        for (const auto& piece : *part.cover) a += RingArea(piece);
+        EXPECT_NEAR(a, part.area, 1e-3 * std::max(1.0, part.area)) << when << ": part " << part.id;
+    }
+}
+
+TEST(IncrementalTracing, CutsAcrossTilesDecomposeOnlyTheirTilesAndSplitTheCovers) {
+    // Three tiles wide: a part crosses tiles, and a cut line through all of
+    // them splits it into pieces whose tiles were not all decomposed again.
+    const int side = 3 * kCoverTileSide;
+    SpriteShape shape(AlphaBitmap(side, side, 255), {128, 0.0f});
+    shape.Update();
+    ExpectCoversMatchParts(shape, "whole");
+    Random rng(11);
+    for (int i = 0; i < 30; ++i) {
+        const int x = rng.Range(0, side - 12), y = rng.Range(0, side - 12);
+        shape.EditBitmap().Fill({x, y, x + 10, y + 10}, 0);
+        shape.MarkChanged({x, y, x + 10, y + 10});
+        EXPECT_LE(shape.Update().tilesDecomposed, 4u) << "a 10 px cut reaches at most four tiles";
+    }
+    ExpectCoversMatchParts(shape, "holes");
+    // A ring of cuts around the middle tile frees it with its holes; then a
+    // line through the bottom row of tiles cuts a strip off.
+    const int t = kCoverTileSide;
+    for (const PixelBox& cut :
+         {PixelBox{t - 2, t - 2, 2 * t + 2, t}, PixelBox{t - 2, 2 * t, 2 * t + 2, 2 * t + 2},
+          PixelBox{t - 2, t, t, 2 * t}, PixelBox{2 * t, t, 2 * t + 2, 2 * t}}) {
+        shape.EditBitmap().Fill(cut, 0);
+        shape.MarkChanged(cut);
+        shape.Update();
+    }
+    const size_t afterRing = shape.Parts().size();
+    EXPECT_GE(afterRing, 2u);
+    ExpectCoversMatchParts(shape, "ring cut");
+    shape.EditBitmap().Fill({0, t / 2, side, t / 2 + 3}, 0);
+    shape.MarkChanged({0, t / 2, side, t / 2 + 3});
+    shape.Update();
+    EXPECT_GT(shape.Parts().size(), afterRing);
+    ExpectCoversMatchParts(shape, "strip cut");
+    SpriteShape fresh(shape.Bitmap(), {128, 0.0f});
+    fresh.Update();
+    EXPECT_NEAR(CoverArea(shape), CoverArea(fresh), 1e-3 * CoverArea(fresh));
+
+    // A piece taken out keeps its tiles and stays exact after cuts of its own.
+    PixelBox crop;
+    size_t biggest = 0;
+    for (size_t i = 0; i < shape.Parts().size(); ++i)
+        if (shape.Parts()[i].area > shape.Parts()[biggest].area) biggest = i;
+    SpriteShape piece = shape.ExtractPart(biggest, crop);
+    ExpectCoversMatchParts(piece, "extracted");
+    piece.EditBitmap().Fill({0, 0, piece.Bitmap().Width(), 40}, 0);
+    piece.MarkChanged({0, 0, piece.Bitmap().Width(), 40});
+    piece.Update();
+    ExpectCoversMatchParts(piece, "extracted and cut");
+    ExpectCoversMatchParts(shape, "after the extraction");
+}
+
 TEST(IncrementalTracing, ACutRingFreesAnIslandTogetherWithItsHoles) {
     // A disc with a hole in the middle of a square; cutting the annulus
     // around the disc leaves the square's outline untouched, yet the hole
@@ -217,7 +284,8 @@ TEST(IncrementalTracing, ACutRingFreesAnIslandTogetherWithItsHoles) {
     shape.MarkChanged({24, 24, 76, 76});
     ASSERT_FALSE(shape.Update().full);
     ASSERT_EQ(shape.Parts().size(), 2u);
-    const ShapePart& disc = shape.Parts()[0].area < shape.Parts()[1].area ? shape.Parts()[0] : shape.Parts()[1];
+    const ShapePart& disc =
+        shape.Parts()[0].area < shape.Parts()[1].area ? shape.Parts()[0] : shape.Parts()[1];
     const ShapePart& square = &disc == &shape.Parts()[0] ? shape.Parts()[1] : shape.Parts()[0];
     EXPECT_EQ(disc.holes.size(), 1u) << "the small hole moved to the disc";
     EXPECT_EQ(square.holes.size(), 1u) << "the square keeps only the cut ring";
@@ -243,6 +311,27 @@ TEST(Extraction, APartLeavesWithItsPixelsRimAndOutlines) {
     ASSERT_EQ(shape.Parts().size(), 1u);
     EXPECT_EQ(shape.Bitmap().CountAtLeast(128), 4u);
     EXPECT_FALSE(piece.HasChanges()) << "its outlines came along; nothing to trace";
+}
+
+// A ring around an island, with a faint pixel between the two: the ring
+// leaves with its pixels and that rim pixel; the island in its hole stays.
+TEST(Extraction, ARingLeavesTheIslandInItsHoleBehind) {
+    AlphaBitmap b = Draw({"#######", "#.....#", "#.###.#", "#.###.#", "#.....#", "#######"});
+    b.Set(1, 4, 60);  // beside the ring, at a corner of the island
+    SpriteShape shape(b, {});
+    shape.Update();
+    ASSERT_EQ(shape.Parts().size(), 2u);
+    const size_t ring = shape.Parts()[0].holes.empty() ? 1 : 0;
+    PixelBox crop;
+    SpriteShape piece = shape.ExtractPart(ring, crop);
+    EXPECT_EQ(crop, (PixelBox{0, 0, 7, 6}));
+    EXPECT_EQ(piece.Bitmap().CountAtLeast(128), 22u);
+    EXPECT_EQ(piece.Bitmap().At(1, 4), 60) << "the faint pixel went with the first part to leave";
+    EXPECT_EQ(piece.Bitmap().At(3, 3), 0) << "the island is no part of the ring";
+    ASSERT_EQ(shape.Parts().size(), 1u);
+    EXPECT_EQ(shape.Bitmap().CountAtLeast(128), 6u);
+    EXPECT_EQ(shape.Bitmap().At(0, 0), 0);
+    EXPECT_EQ(shape.Bitmap().At(3, 2), 255);
 }
 
 }  // namespace

@@ -18,7 +18,7 @@ namespace engine::test {
 namespace {
 
 class Sprites : public DestructibleTest {
-protected:
+  protected:
     // Reads sprites; never draws (no Initialise).
     Renderer& renderer = world.AddSubsystem<Renderer>();
 };
@@ -75,6 +75,36 @@ TEST_F(Sprites, OnePictureIsDrawnOnceAndEachCopyIsCutOnItsOwn) {
     EXPECT_TRUE(plank("Later", -3, 50)->IsOpaqueAt({-3, 0})) << "a copy made after the cut starts whole";
 }
 
+TEST_F(Sprites, APictureIsTracedOncePerSizeAndSettingsAndEachCopyKeepsItsOwnCuts) {
+    auto plank = [&](const char* name, float x, int threshold) {
+        GameObject* o = world.CreateObject(name);
+        o->transform().SetPosition({x, 0, 0});
+        auto* sprite = o->AddComponent<DestructibleSprite>();
+        sprite->alphaThreshold = threshold;
+        sprite->sprite = Data("plank.svg");
+        EXPECT_TRUE(sprite->EnsureLoaded()) << name;
+        return sprite;
+    };
+    DestructibleSprite* first = plank("First", -3, 128);
+    const SpriteRasters& rasters = DestructibleSystem::Of(world).Rasters();
+    EXPECT_EQ(rasters.ShapeCount(), 1u);
+    DestructibleSprite* second = plank("Second", 3, 128);
+    EXPECT_EQ(rasters.ShapeCount(), 1u) << "the same picture, size and settings";
+    EXPECT_TRUE(second->Shape().Traced());
+    EXPECT_EQ(second->RebuildCount(), 0u) << "it came traced";
+    EXPECT_EQ(second->Shape().OutlineCount(), first->Shape().OutlineCount());
+    EXPECT_NEAR(second->SolidArea(), first->SolidArea(), 1e-9);
+    plank("Strict", 0, 250);
+    EXPECT_EQ(rasters.ShapeCount(), 2u) << "another threshold traces another outline";
+
+    ASSERT_EQ(Stamp(0.3f)->Stamp({-3, 0}), 1);
+    world.Frame();
+    EXPECT_LT(first->SolidArea(), second->SolidArea());
+    DestructibleSprite* later = plank("Later", -3, 128);
+    world.Frame();
+    EXPECT_NEAR(later->SolidArea(), second->SolidArea(), 1e-9) << "the cut did not reach the traced picture";
+}
+
 struct BadContent {
     const char* name;
     const char* field;
@@ -100,17 +130,20 @@ TEST_P(SpriteErrors, NameTheObjectAndTheField) {
     for (const log::Line& line : capture.Lines())
         if (line.level == log::Level::Error && line.text.find("'Broken'") != std::string::npos) {
             ++ours;
-            EXPECT_NE(line.text.find(std::string("field '") + GetParam().field + "'"), std::string::npos) << line.text;
+            EXPECT_NE(line.text.find(std::string("field '") + GetParam().field + "'"), std::string::npos)
+                << line.text;
         }
     EXPECT_EQ(ours, 1u) << "said once, naming the object";
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Fields, SpriteErrors,
-    ::testing::Values(BadContent{"missing_file", "sprite", [](DestructibleSprite& s) { s.sprite = Data("missing.svg"); }},
-                      BadContent{"zero_resolution", "pixelsPerUnit", [](DestructibleSprite& s) { s.pixelsPerUnit = 0; }},
-                      BadContent{"threshold", "alphaThreshold", [](DestructibleSprite& s) { s.alphaThreshold = 300; }},
-                      BadContent{"tolerance", "simplifyTolerance", [](DestructibleSprite& s) { s.simplifyTolerance = -1; }}),
+    ::testing::Values(
+        BadContent{"missing_file", "sprite", [](DestructibleSprite& s) { s.sprite = Data("missing.svg"); }},
+        BadContent{"zero_resolution", "pixelsPerUnit", [](DestructibleSprite& s) { s.pixelsPerUnit = 0; }},
+        BadContent{"threshold", "alphaThreshold", [](DestructibleSprite& s) { s.alphaThreshold = 300; }},
+        BadContent{"tolerance", "simplifyTolerance",
+                   [](DestructibleSprite& s) { s.simplifyTolerance = -1; }}),
     [](const ::testing::TestParamInfo<BadContent>& info) { return std::string(info.param.name); });
 
 TEST_F(Sprites, AColliderBelongsToTheNearestSpriteAboveIt) {

@@ -107,8 +107,20 @@ TEST(ScriptParse, BadScriptsNameThePlaceAndTheProblem) {
         {R"([{"at": 1, "message": "hi"}])", "/0/message", "must be an object"},
         {R"([{"at": 1, "message": {"data": {}}}])", "/0/message", "needs \"from\""},
         {R"([{"at": 1, "message": {"from": 5}}])", "/0/message/from", "sender id"},
-        {R"([{"at": 1, "message": {"from": "s", "data": {"n": 1}}}])", "/0/message/data/n", "must be a string"},
+        {R"([{"at": 1, "message": {"from": "s", "data": {"n": 1}}}])", "/0/message/data/n",
+         "must be a string"},
         {R"([{"at": 1, "message": {"from": "s", "body": "x"}}])", "/0/message/body", "not part of a message"},
+        {R"([{"at": 3600.5, "tap": "A"}])", "/0/at", "at most 3600"},
+        {R"([{"at": 1e9, "tap": "A"}])", "/0/at", "at most 3600"},
+        {R"([{"at": 1, "tap": "A"},
+             {"at": 1e999, "quit": true}])",
+         "", "invalid JSON at line 2, column 25: number overflow"},
+        {R"([{"at": 1, "tap": "A", "at": 2}])", "/0/at", "written twice"},
+        {R"([{"at": 1, "message": {"from": "s", "data": {"k": "1", "k": "2"}}}])", "/0/message/data/k",
+         "written twice"},
+        {R"([{"at": 1, "pointer": [[[[[[[[[[[[[[[[[]]]]]]]]]]]]]]]]], "x": 1, "y": 1}])", "",
+         "nests deeper than 16 levels"},
+        {R"([{"at": 1, "pointer": [[[]]], "x": 1, "y": 1}])", "/0/pointer", "not an array of 1"},
         {R"([{"at": 0, "quit": true}, {"at": 1, "tap": "A"}, {"at": 2, "tap": "B"},
              {"at": 3, "pointer": "up", "x": 1, "y": 5000}])",
          "/3/y", "off the reference screen"},
@@ -131,6 +143,23 @@ TEST(ScriptParse, ReportsEveryBadStepNotOnlyTheFirst) {
     std::vector<std::string> paths;
     for (const auto& e : errors) paths.push_back(e.jsonPath);
     EXPECT_EQ(paths, (std::vector<std::string>{"/0/quit", "/2", "/2/x"})) << Dump(errors);
+}
+
+TEST(ScriptParse, ADeeplyNestedValueIsRefusedNotDumped) {
+    // Error messages once printed the bad value whole, recursively.
+    const std::string deep = std::string(100000, '[') + std::string(100000, ']');
+    std::vector<ContentError> errors;
+    EXPECT_FALSE(ParseScript(R"([{"at": 1, "pointer": )" + deep + "}]", "deep.json", errors));
+    ASSERT_EQ(errors.size(), 1u) << Dump(errors);
+    EXPECT_EQ(errors[0].ToString(),
+              "deep.json: nests deeper than 16 levels of arrays and objects (line 1, column 37)");
+}
+
+TEST(ScriptLoad, AFileThatNeverEndsIsRefusedAtTheSizeLimit) {
+    std::vector<ContentError> errors;
+    EXPECT_FALSE(LoadScript("/dev/zero", errors));
+    ASSERT_EQ(errors.size(), 1u) << Dump(errors);
+    EXPECT_EQ(errors[0].ToString(), "/dev/zero: script file is larger than the 16777216 bytes allowed");
 }
 
 TEST(ScriptLoad, NamesAFileThatIsMissingOrAFolder) {

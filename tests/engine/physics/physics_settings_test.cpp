@@ -70,6 +70,8 @@ TEST(PhysicsSettings, ErrorsNameTheFileAndTheValue) {
         {R"({"ignore": [[1.5, 2]]})", "/ignore/0/0", "0 to 31"},
         {R"({"ignore": [[true, 2]]})", "/ignore/0/0", "got true"},
         {R"({"gravity": [0,)", "", "invalid JSON at line 1"},
+        {R"({"gravity": [0, -9.8], "gravity": [0, 9.8]})", "/gravity", "written twice"},
+        {R"({"gravity": [0, -1e999]})", "", "number overflow"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.json);

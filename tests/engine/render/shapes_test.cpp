@@ -6,7 +6,7 @@
 
 #include "engine/log/log.h"
 #include "engine/render/shape_renderer.h"
-#include "engine/render/triangulate.h"
+#include "engine/geometry/triangulate.h"
 #include "render_fixture.h"
 
 namespace engine::test {

@@ -71,7 +71,7 @@ TEST(RasterBucketTest, StepsOfAHalfOctaveUpToTheCap) {
 
 // Sizes need no GL context: the renderer here is never opened.
 class SpriteSizeTest : public ::testing::Test {
-protected:
+  protected:
     SpriteSizeTest() { world.AddSubsystem<Renderer>(SmallHeadless()); }
     SpriteRenderer* Add(const std::string& file) {
         auto* s = world.CreateObject(file)->AddComponent<SpriteRenderer>();
@@ -209,6 +209,12 @@ TEST_F(SpriteTextureTest, SvgIsRasterisedAgainWhenDrawnMuchLarger) {
 
     s->gameObject().transform().SetLocalScale({10, 10, 1});  // 250 px
     Frame();
+    // Drawn with the raster it has while the worker draws the new size,
+    // which the next frame (headless: always the next) draws with.
+    EXPECT_EQ(renderer->RasterSides(Data("disc.svg")), (std::vector<int>{32}));
+    EXPECT_EQ(renderer->PendingTextures(), 1u);
+    Frame();
+    EXPECT_EQ(renderer->PendingTextures(), 0u);
     EXPECT_EQ(renderer->RasterSides(Data("disc.svg")), (std::vector<int>{32, 256}));
     // Crisp: the disc's rim at the centre row is at most two pixels of blend,
     // where the 32 px raster stretched eight times would smear it over many.
@@ -220,6 +226,7 @@ TEST_F(SpriteTextureTest, SvgIsRasterisedAgainWhenDrawnMuchLarger) {
     EXPECT_EQ(renderer->RasterSides(Data("disc.svg")), (std::vector<int>{32, 256}));
 
     s->gameObject().transform().SetLocalScale({200, 200, 1});  // 5000 px: beyond the cap
+    Frame();
     Frame();
     EXPECT_EQ(renderer->RasterSides(Data("disc.svg")), (std::vector<int>{32, 256, 4096}));
     s->gameObject().transform().SetLocalScale({400, 400, 1});
@@ -247,6 +254,34 @@ TEST_F(SpriteTextureTest, MissingSpriteLogsOneErrorAndDrawsNothing) {
     EXPECT_TRUE(capture.HasFragment(log::Level::Error, "missing.svg"));
     EXPECT_TRUE(Near(At({0, 0}), kBlue));
     EXPECT_EQ(renderer->Textures().count, 0u);
+}
+
+TEST_F(SpriteTextureTest, APrewarmedSpriteIsReadyTheNextFrameAndStaysUnused) {
+    const auto disc = renderer->Sprites().Get(Data("disc.svg"));
+    ASSERT_TRUE(disc && disc->valid);
+    renderer->PrewarmSprite(*disc, 100, true);
+    renderer->PrewarmSprite(*disc, 90, true);  // the same raster: asked for once
+    EXPECT_EQ(renderer->PendingTextures(), 1u);
+    Frame();
+    EXPECT_EQ(renderer->PendingTextures(), 0u);
+    EXPECT_EQ(renderer->RasterSides(Data("disc.svg")), (std::vector<int>{128}));
+
+    // Drawn for the first time at 100 px: the prewarmed raster serves it, and
+    // nothing new is drawn into pixels.
+    SpriteRenderer* drawn = AddSprite("disc.svg", {0, 0}, 4);
+    Frame();
+    EXPECT_EQ(renderer->RasterSides(Data("disc.svg")), (std::vector<int>{128}));
+    EXPECT_EQ(renderer->PendingTextures(), 0u);
+
+    // Kept: however long nothing draws it, it is not let go; one asked for
+    // without keeping is.
+    const auto square = renderer->Sprites().Get(Data("square.svg"));
+    ASSERT_TRUE(square && square->valid);
+    renderer->PrewarmSprite(*square, 100, false);
+    drawn->SetEnabled(false);
+    for (int i = 0; i < 800; ++i) Frame();
+    EXPECT_EQ(renderer->RasterSides(Data("disc.svg")), (std::vector<int>{128}));
+    EXPECT_TRUE(renderer->RasterSides(Data("square.svg")).empty());
 }
 
 TEST_F(SpriteTextureTest, PngIsDrawnAsItIs) {

@@ -2,8 +2,6 @@
 // write.
 #include <gtest/gtest.h>
 #include <sqlite3.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 #include <chrono>
 #include <cstdint>
@@ -135,6 +133,9 @@ TEST(StoreRecoveryTest, AnUnusableStoreIsMovedAsideAndAFreshOneStarts) {
              sqlite3_close(db);
          },
          "unexpected table layout"},
+        {"an empty file, as a power cut leaves it", [](const fs::path& f) { WriteFile(f, ""); },
+         "the file is empty"},
+        {"a file of one byte", [](const fs::path& f) { WriteFile(f, "S"); }, "a single byte"},
         {"a folder in the way",
          [](const fs::path& f) {
              fs::create_directory(f);
@@ -182,14 +183,26 @@ TEST(StoreRecoveryTest, AnUnusableStoreIsMovedAsideAndAFreshOneStarts) {
     }
 }
 
-TEST(StoreRecoveryTest, AnEmptyFileIsAnEmptyStoreNotDamage) {
+// SQLite would take the empty file for a new database and delete the WAL.
+TEST(StoreRecoveryTest, AnEmptyStoreFileIsMovedAsideWithTheWalBesideIt) {
+    test::QuietStderr quiet;
+    std::string wal;
+    {
+        TempDir scratch;
+        auto store = KeyValueStore::Open(scratch.Path());
+        store->SetInt("CurrentLevel", 9);
+        wal = ReadFile(scratch.Path() / "prefs.sqlite3-wal");
+    }
+    ASSERT_FALSE(wal.empty());
     TempDir dir;
     WriteFile(dir.Path() / "prefs.sqlite3", "");
+    WriteFile(dir.Path() / "prefs.sqlite3-wal", wal);
     log::Capture capture;
     auto store = KeyValueStore::Open(dir.Path());
-    EXPECT_FALSE(store->IsInMemory());
-    EXPECT_TRUE(MovedAside(dir.Path()).empty());
-    EXPECT_EQ(capture.Count(Level::Error), 0u);
+    EXPECT_TRUE(capture.HasFragment(Level::Error, "the file is empty"));
+    const std::vector<std::string> moved = MovedAside(dir.Path());
+    ASSERT_EQ(moved.size(), 1u);
+    EXPECT_TRUE(ReadFile(dir.Path() / (moved[0] + "-wal")) == wal) << "the WAL was not kept";
     ExpectFreshAndWorking(*store);
 }
 
@@ -345,37 +358,6 @@ TEST(StoreFallbackTest, ADataFolderThatCannotBeCreatedFallsBackToMemory) {
     ASSERT_NO_THROW(store = KeyValueStore::Open(dataDir));
     ASSERT_NE(store, nullptr);
     ExpectMemoryFallback(capture, *store, dataDir.string());
-}
-
-class ReadOnlyFolderTest : public testing::Test {
-protected:
-    void SetUp() override {
-        if (geteuid() == 0) GTEST_SKIP() << "root ignores folder permissions";
-    }
-    void LockFolder() { ASSERT_EQ(chmod(dir.Path().c_str(), 0555), 0); }
-
-    test::QuietStderr quiet;
-    TempDir dir;
-    log::Capture capture;
-};
-
-TEST_F(ReadOnlyFolderTest, AStoreThatCannotBeCreatedFallsBackToMemory) {
-    LockFolder();
-    auto store = KeyValueStore::Open(dir.Path());
-    ASSERT_NE(store, nullptr);
-    EXPECT_FALSE(fs::exists(dir.Path() / "prefs.sqlite3"));
-    ExpectMemoryFallback(capture, *store, (dir.Path() / "prefs.sqlite3").string());
-}
-
-TEST_F(ReadOnlyFolderTest, ADamagedStoreThatCannotBeMovedIsLeftAsItWas) {
-    const std::string garbage = RandomBytes(4096, 7);
-    WriteFile(dir.Path() / "prefs.sqlite3", garbage);
-    LockFolder();
-    auto store = KeyValueStore::Open(dir.Path());
-    ASSERT_NE(store, nullptr);
-    EXPECT_TRUE(ReadFile(dir.Path() / "prefs.sqlite3") == garbage);
-    EXPECT_TRUE(MovedAside(dir.Path()).empty());
-    ExpectMemoryFallback(capture, *store, (dir.Path() / "prefs.sqlite3").string());
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "engine/core/world.h"
+#include "engine/log/check.h"
 #include "engine/log/log.h"
 
 namespace engine {
@@ -76,6 +77,7 @@ TEST(DelayedCalls, TheyGoWithTheirOwnerAndMayRescheduleThemselves) {
 }
 
 TEST(DelayedCalls, AnExceptionIsLoggedWithNameAndOwnerAndTheRepeatGoesOn) {
+    engine::FailFastOff forgiving;  // the game's own behaviour, not the tests'
     log::SetStderrEnabled(false);
     log::Capture capture;
     World world;

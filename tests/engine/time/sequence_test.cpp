@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "engine/core/world.h"
+#include "engine/log/check.h"
 #include "engine/log/log.h"
 
 namespace engine {
@@ -174,6 +175,7 @@ TEST(Sequences, WaitUntilAndNestedSequences) {
 }
 
 TEST(Sequences, AnExceptionEndsOnlyItsSequenceAndIsLoggedWithItsOwner) {
+    engine::FailFastOff forgiving;  // the game's own behaviour, not the tests'
     struct Thrower : Component {
         bool caughtInOuter = false;
         Sequence Bad() {

@@ -5,6 +5,7 @@
 
 #include <stdexcept>
 
+#include "engine/log/check.h"
 #include "engine/log/log.h"
 #include "engine/ui/text.h"
 #include "ui_fixture.h"
@@ -175,6 +176,7 @@ TEST_F(ButtonTest, ThePressedLookShowsWhileHeldOverItAndTheDisabledLookWhileNotI
 }
 
 TEST_F(ButtonTest, ListenersRunInOrderAndComeAndGoSafely) {
+    engine::FailFastOff forgiving;  // the game's own behaviour, not the tests'
     log::SetStderrEnabled(false);
     log::Capture capture;
     ui::Button* button = AddButton("A", 100, 100, 300, 300);

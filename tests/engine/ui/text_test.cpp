@@ -6,6 +6,7 @@
 #include <filesystem>
 
 #include "engine/anim/tween_runner.h"
+#include "engine/log/log.h"
 #include "engine/ui/outline.h"
 #include "ui_fixture.h"
 
@@ -143,6 +144,68 @@ TEST_F(UiTextTest, ALabelWrapsToItsRectangleUnlessToldNotTo) {
     label->wrap = false;
     Frame();
     EXPECT_EQ(label->Label().Layout().lines.size(), 1u);
+}
+
+TEST_F(UiTextTest, ABestFitLabelShrinksIntoItsRectangleOutlineAndAll) {
+    // 400 x 120 units: 100 x 30 pixels. At 20 pixels the line is far wider.
+    ui::Text* label =
+        Label("rub out the cloud so the sun can shine", 100, 800, 400, 120, TextAlignment::MiddleLeft);
+    label->wrap = false;
+    label->bestFit = true;
+    label->minSize = 16;  // 4 pixels
+    auto* outline = label->gameObject().AddComponent<ui::Outline>();
+    outline->effectDistance = 8;  // 2 pixels
+    outline->effectColor = {0, 0, 1, 1};
+    Frame();
+    const TextLabel& drawn = label->Label();
+    EXPECT_TRUE(drawn.Fits());
+    EXPECT_LT(drawn.PixelSize(), 20);
+    EXPECT_GE(drawn.PixelSize(), 4);
+    EXPECT_LE(drawn.Layout().width + 4, 100.5f);
+    for (int i = 0; i < 5; ++i) Frame();
+    EXPECT_EQ(drawn.DrawCount(), 1u) << "fitted once, not every frame";
+    if (Drawn()) {
+        // The outline's ink too starts inside the rectangle's left edge (x 25).
+        Image frame = renderer->ReadPixels();
+        int left = kWidth;
+        for (int y = 0; y < frame.height; ++y)
+            for (int x = 0; x < frame.width; ++x)
+                if (frame.At(x, y).b > 100) left = std::min(left, x);
+        EXPECT_GE(left, 25);
+        EXPECT_LE(left, 27);
+    }
+    // A wider rectangle gives the text its authored size back.
+    label->GetComponent<ui::RectTransform>()->SetOffsetMax({2100, 1000});
+    Frame();
+    EXPECT_EQ(drawn.PixelSize(), 20);
+    EXPECT_EQ(drawn.DrawCount(), 2u);
+}
+
+TEST_F(UiTextTest, ATextThatCannotFitIsDrawnAtTheSmallestSizeAndLoggedOnce) {
+    log::SetStderrEnabled(false);
+    log::Capture capture;
+    auto reports = [&] {
+        size_t n = 0;
+        for (const log::Line& line : capture.Lines())
+            n += line.level == log::Level::Warning && line.text.find("does not fit") != std::string::npos;
+        return n;
+    };
+    ui::Text* label =
+        Label("rub out the cloud so the sun can shine", 100, 800, 120, 120, TextAlignment::MiddleCenter);
+    label->wrap = false;
+    label->bestFit = true;
+    label->minSize = 48;  // 12 pixels
+    for (int i = 0; i < 3; ++i) Frame();
+    EXPECT_FALSE(label->Label().Fits());
+    EXPECT_EQ(label->Label().PixelSize(), 12);
+    EXPECT_FALSE(label->Label().Empty()) << "still drawn";
+    EXPECT_EQ(reports(), 1u);
+    EXPECT_TRUE(capture.HasFragment(log::Level::Warning, "Canvas/Label")) << "naming the label";
+    // Every text that spills over is named once.
+    label->text = "make the rain stop for the kitten";
+    for (int i = 0; i < 3; ++i) Frame();
+    EXPECT_EQ(reports(), 2u);
+    log::SetStderrEnabled(true);
 }
 
 }  // namespace

@@ -1,6 +1,6 @@
 #pragma once
-// Ear clipping for authored shapes: convex or concave simple polygons, in
-// either winding, with repeated or collinear points tolerated.
+// Triangles for drawing authored shapes: convex or concave simple polygons,
+// in either winding, with repeated or collinear points tolerated.
 #include <cstdint>
 #include <span>
 #include <string>

@@ -1,4 +1,5 @@
-// The erase tool's batched probe gives the physics world's own answer.
+// The query without the catch-up gives the query's own answer once the
+// world is caught up, and sees a moved transform only after the next catch-up.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -9,13 +10,12 @@
 #include "engine/physics/physics_world.h"
 #include "engine/physics/polygon_collider_2d.h"
 #include "engine/physics/rigidbody_2d.h"
-#include "level/stroke_probe.h"
 
 namespace {
 
 using engine::Vec2;
 
-TEST(StrokeProbe, AnswersAsTheOverlapQueryEverywhere) {
+TEST(SyncedQuery, AnswersAsTheOverlapQueryEverywhereOnceCaughtUp) {
     engine::World world;
     auto& physics = world.AddSubsystem<engine::PhysicsWorld>();
     auto place = [&](const std::string& name, int layer, Vec2 at) {
@@ -31,8 +31,9 @@ TEST(StrokeProbe, AnswersAsTheOverlapQueryEverywhere) {
     auto* trigger = place("Area", 10, {-1, -1})->AddComponent<engine::BoxCollider2D>();
     trigger->SetSize({2, 2});
     trigger->SetIsTrigger(true);
-    place("Bent", 8, {2, -1})->AddComponent<engine::PolygonCollider2D>()->SetPath(
-        0, {{-1, -1}, {1, -1}, {1, 1}, {0.5f, 1}, {0.5f, 0}, {-1, 0}});
+    place("Bent", 8, {2, -1})
+        ->AddComponent<engine::PolygonCollider2D>()
+        ->SetPath(0, {{-1, -1}, {1, -1}, {1, 1}, {0.5f, 1}, {0.5f, 0}, {-1, 0}});
     engine::GameObject* body = place("Body", 11, {-2, 1.5f});
     body->AddComponent<engine::Rigidbody2D>()->SetGravityScale(0);
     body->transform().SetRotation(30);
@@ -49,13 +50,29 @@ TEST(StrokeProbe, AnswersAsTheOverlapQueryEverywhere) {
             for (float x = -3.5f; x <= 3.5f; x += 0.25f)
                 for (float y = -2.5f; y <= 2.5f; y += 0.25f) {
                     engine::Collider2D* expected = physics.OverlapCircle({x, y}, radius, layers);
-                    engine::Collider2D* got = NearestCollider(physics, {x, y}, radius, layers);
+                    engine::Collider2D* got = physics.OverlapCircleSynced({x, y}, radius, layers);
                     found += expected != nullptr;
-                    ASSERT_EQ(got, expected) << "at (" << x << ", " << y << ") radius " << radius << " layers "
-                                             << layers;
+                    ASSERT_EQ(got, expected)
+                        << "at (" << x << ", " << y << ") radius " << radius << " layers " << layers;
                 }
     EXPECT_GT(found, 1000) << "the scene is mostly covered";
-    EXPECT_EQ(NearestCollider(physics, {0, 0}, -1, engine::kAllLayers), nullptr);
+    EXPECT_EQ(physics.OverlapCircleSynced({0, 0}, -1, engine::kAllLayers), nullptr);
+}
+
+TEST(SyncedQuery, AMovedTransformIsSeenAfterTheNextCatchUp) {
+    // The contract the erase tool keeps: it catches up once, then asks.
+    engine::World world;
+    auto& physics = world.AddSubsystem<engine::PhysicsWorld>();
+    engine::GameObject* o = world.CreateObject("Drawing");
+    o->AddComponent<engine::BoxCollider2D>()->SetSize({1, 1});
+    world.Frame();
+    physics.SyncTransforms();
+    ASSERT_NE(physics.OverlapCircleSynced({0, 0}, 0), nullptr);
+    o->transform().SetPosition({5, 0, 0});
+    EXPECT_NE(physics.OverlapCircleSynced({0, 0}, 0), nullptr) << "not caught up yet";
+    physics.SyncTransforms();
+    EXPECT_EQ(physics.OverlapCircleSynced({0, 0}, 0), nullptr);
+    EXPECT_NE(physics.OverlapCircleSynced({5, 0}, 0), nullptr);
 }
 
 }  // namespace
