@@ -114,7 +114,8 @@ void BM_LiftOverLaidMasks(benchmark::State& state) {
     DrawnMap map(state.range(1) != 0);
     auto& renderer = map.scene.world.AddSubsystem<engine::Renderer>(
         engine::RenderOptions{.contentRoot = erase_test::ContentRoot()});
-    if (!renderer.Initialise()) return state.SkipWithError(("no offscreen GL context: " + renderer.LastError()).c_str());
+    if (!renderer.Initialise())
+        return state.SkipWithError(("no offscreen GL context: " + renderer.LastError()).c_str());
     const int count = static_cast<int>(state.range(0));
     scratch& tool = *map.scene.tool;
     bench::SplitTimer lift, plain, call;

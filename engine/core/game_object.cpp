@@ -7,7 +7,8 @@
 
 namespace engine {
 
-GameObject::GameObject(World& world, std::string name) : owningWorld(&world), name(std::move(name)), xform(*this) {}
+GameObject::GameObject(World& world, std::string name)
+    : owningWorld(&world), name(std::move(name)), xform(*this) {}
 
 GameObject::~GameObject() {
     // Children and components go first, while their parent is still whole.

@@ -20,7 +20,7 @@ namespace engine {
 class World;
 
 class GameObject final : public Object {
-public:
+  public:
     GameObject(World& world, std::string name);
     ~GameObject() override;
 
@@ -45,7 +45,9 @@ public:
     // object keeps its place on screen; without, it keeps its local values.
     void SetParent(GameObject* newParent, bool worldPositionStays = true);
     size_t ChildCount() const { return children.size(); }
-    GameObject* Child(size_t index) const { return index < children.size() ? children[index].get() : nullptr; }
+    GameObject* Child(size_t index) const {
+        return index < children.size() ? children[index].get() : nullptr;
+    }
     int SiblingIndex() const;
     GameObject* Root();
     bool IsChildOf(const GameObject& ancestor) const;
@@ -117,7 +119,7 @@ public:
         return index < components.size() ? components[index].get() : nullptr;
     }
 
-private:
+  private:
     friend class World;
     template <class T>
     void CollectInChildren(std::vector<T*>& out, bool includeInactive) const {

@@ -10,7 +10,7 @@ namespace engine {
 class GameObject;
 
 class Transform {
-public:
+  public:
     explicit Transform(GameObject& owner) : owner(owner) {}
 
     Vec3 LocalPosition() const { return localPosition; }
@@ -45,7 +45,7 @@ public:
 
     GameObject& gameObject() const { return owner; }
 
-private:
+  private:
     friend class GameObject;
     const Transform* ParentTransform() const;
     float WorldZ() const;

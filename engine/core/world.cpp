@@ -219,7 +219,8 @@ void World::Unlist(Component* c) {
 }
 
 void World::Relist(Component* c) {
-    const uint8_t due = c->started && c->enabled && !c->destroyPending && c->owner && c->owner->activeInHierarchy;
+    const uint8_t due =
+        c->started && c->enabled && !c->destroyPending && c->owner && c->owner->activeInHierarchy;
     if (c->updateSlot >= 0) updateLive[static_cast<size_t>(c->updateSlot)] = due;
     if (c->lateSlot >= 0) lateLive[static_cast<size_t>(c->lateSlot)] = due;
     if (c->fixedSlot >= 0) fixedLive[static_cast<size_t>(c->fixedSlot)] = due;

@@ -54,7 +54,7 @@ uint8_t UnitByte(float v);
 float SpriteScreenSide(const Sprite& sprite, const Affine2& localToWorld, float pixelsPerUnit);
 
 class FrameBuilder {
-public:
+  public:
     // Starts a frame seen through `view` (world units) at `pixelsPerUnit`.
     void Begin(const Bounds2& view, float pixelsPerUnit, uint64_t frame, TextureCache& textures);
 
@@ -96,7 +96,7 @@ public:
     size_t MasksDrawn() const { return masksDrawn; }
     size_t CulledCount() const { return culled; }
 
-private:
+  private:
     void Batch(uint32_t texture, bool mask, bool clipped, MaskInteraction interaction, size_t addIndices);
     void EmitMasks(std::span<const MaskQuad> masks, bool clipped);
     void PushQuad(const Vec2 corners[4], const Vec2 uvs[4], const Vertex& colour);

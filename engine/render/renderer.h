@@ -46,12 +46,12 @@ class World;
 struct FrameStats {
     size_t drawCalls = 0;
     size_t maskDrawCalls = 0;
-    size_t masks = 0;       // masks on screen
-    size_t masksDrawn = 0;  // of them, drawn into the stencil this frame (the rest were there already)
+    size_t masks = 0;          // masks on screen
+    size_t masksDrawn = 0;     // of them, drawn into the stencil this frame (the rest were there already)
     size_t masksLookedAt = 0;  // masks whose place was read again this frame (the rest did not change)
-    size_t drawables = 0;   // drawables drawn
-    size_t overlays = 0;    // overlays drawn
-    size_t culled = 0;      // quads left out as off screen
+    size_t drawables = 0;      // drawables drawn
+    size_t overlays = 0;       // overlays drawn
+    size_t culled = 0;         // quads left out as off screen
     size_t vertices = 0;
 };
 

@@ -12,7 +12,7 @@ namespace engine {
 class Component;
 
 class SpriteHandle {
-public:
+  public:
     const std::string& Path() const { return path; }
     void SetPath(std::string value);
     // Null for no path, no renderer yet, or a file that cannot be read.
@@ -22,7 +22,7 @@ public:
         return sprite && sprite->valid ? sprite.get() : nullptr;
     }
 
-private:
+  private:
     const Sprite* Resolve(const Component& owner) const;
     std::string path;
     mutable std::shared_ptr<const Sprite> sprite;

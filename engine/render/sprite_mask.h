@@ -15,7 +15,7 @@ namespace engine {
 class Renderer;
 
 class SpriteMask : public Component {
-public:
+  public:
     // Texels with less alpha than this do not mask (the soft rim of a brush).
     // The field is for templates, which set it before the mask shows; at run
     // time use SetAlphaCutoff, which the renderer hears of.
@@ -30,7 +30,7 @@ public:
     void OnEnable() override;
     void OnDisable() override;
 
-private:
+  private:
     friend class Renderer;
     friend class StencilCache;
     SpriteHandle sprite;

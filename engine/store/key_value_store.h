@@ -39,7 +39,7 @@
 namespace engine {
 
 class KeyValueStore {
-public:
+  public:
     // Opens or creates <dataDir>/prefs.sqlite3, creating dataDir if needed.
     // Never returns null.
     static std::unique_ptr<KeyValueStore> Open(const std::filesystem::path& dataDir);
@@ -73,7 +73,7 @@ public:
     // Opaque; only key_value_store.cpp knows what is inside.
     struct Impl;
 
-private:
+  private:
     explicit KeyValueStore(std::unique_ptr<Impl> impl);
     std::unique_ptr<Impl> impl;
 };

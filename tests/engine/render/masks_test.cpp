@@ -14,7 +14,7 @@ namespace engine::test {
 namespace {
 
 class MaskTest : public RenderTest {
-protected:
+  protected:
     // A disc of radius `radius` world units.
     SpriteMask* AddMask(Vec2 position, float radius = 1, GameObject* parent = nullptr) {
         GameObject* o = world.CreateObject("Mask", parent);

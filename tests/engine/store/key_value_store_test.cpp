@@ -22,7 +22,7 @@ using log::Level;
 using test::TempDir;
 
 class StoreTest : public testing::Test {
-protected:
+  protected:
     std::unique_ptr<KeyValueStore> Open() {
         auto store = KeyValueStore::Open(dir.Path());
         EXPECT_FALSE(store->IsInMemory());
@@ -275,7 +275,7 @@ TEST_F(StoreTest, EmptyKeyAndValueAreRealEntries) {
 
 // A second connection, as another process would see the file.
 class RawConnection {
-public:
+  public:
     explicit RawConnection(const std::filesystem::path& file) {
         EXPECT_EQ(sqlite3_open(file.c_str(), &db), SQLITE_OK);
     }
@@ -296,7 +296,7 @@ public:
         return out;
     }
 
-private:
+  private:
     sqlite3* db = nullptr;
 };
 
