@@ -48,7 +48,26 @@ struct Renderer::Gpu {
         if (vbo) gl.DeleteBuffers(1, &vbo);
         if (ibo) gl.DeleteBuffers(1, &ibo);
         if (vao && gl.DeleteVertexArrays) gl.DeleteVertexArrays(1, &vao);
+        if (lastFrameDone) gl.DeleteSync(lastFrameDone);
     }
+    // A headless frame has no swap to end it, and the driver would keep
+    // queueing every frame's work (and its memory) without bound. Like a
+    // swap chain, each frame waits until the one before it is done: the
+    // driver stays one frame ahead, and memory stays flat.
+    void EndHeadlessFrame() {
+        if (!gl.FenceSync) {
+            gl.Finish();
+            return;
+        }
+        GLsync done = gl.FenceSync(GL_SYNC_GPU_COMMANDS_COMPLETE, 0);
+        if (lastFrameDone) {
+            gl.ClientWaitSync(lastFrameDone, GL_SYNC_FLUSH_COMMANDS_BIT, kFrameWaitLimitNs);
+            gl.DeleteSync(lastFrameDone);
+        }
+        lastFrameDone = done;
+    }
+    static constexpr GLuint64 kFrameWaitLimitNs = 5'000'000'000;  // a driver that hangs does not hang us
+    GLsync lastFrameDone = nullptr;
     GlApi gl;
     GpuPrograms programs;
     RenderTarget target;
@@ -350,6 +369,8 @@ void Renderer::EndFrame(World& world) {
         SDL_GL_GetDrawableSize(static_cast<SDL_Window*>(window), &w, &h);
         gpu->target.BlitToWindow(w, h);
         SDL_GL_SwapWindow(static_cast<SDL_Window*>(window));
+    } else {
+        gpu->EndHeadlessFrame();
     }
     uint64_t frame = world.clock().FrameCount();
     if (frame % kSweepEvery == 0) gpu->textures.Sweep(frame, kTextureIdleFrames);
