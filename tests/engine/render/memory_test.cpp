@@ -15,11 +15,28 @@
 #include "engine/render/sprite_renderer.h"
 #include "render_fixture.h"
 
+#if defined(__SANITIZE_ADDRESS__)
+// The sanitizer keeps freed blocks aside for a while (its quarantine), which
+// would read as growth; it is handed back before each reading.
+extern "C" void __sanitizer_purge_allocator();
+#endif
+
 namespace engine::test {
 namespace {
 
+#if defined(__SANITIZE_ADDRESS__)
+// Even purged, the sanitizer's own records of the blocks it saw still grow
+// for a while (about 12 % here); the driver's queue grew by two thirds.
+constexpr double kAllowedGrowth = 1.25;
+#else
+constexpr double kAllowedGrowth = 1.1;
+#endif
+
 // Resident memory of this process, in megabytes.
 double ResidentMb() {
+#if defined(__SANITIZE_ADDRESS__)
+    __sanitizer_purge_allocator();
+#endif
     std::ifstream statm("/proc/self/statm");
     long pages = 0, resident = 0;
     statm >> pages >> resident;
@@ -64,8 +81,8 @@ TEST(HeadlessMemory, StaysFlatWhileFramesAreDrawn) {
     const double settled = ResidentMb();
     frames(300);
     const double later = ResidentMb();
-    EXPECT_LE(later, settled * 1.1) << "resident memory grew from " << settled << " MB after 100 frames to "
-                                    << later << " MB after 400";
+    EXPECT_LE(later, settled * kAllowedGrowth)
+        << "resident memory grew from " << settled << " MB after 100 frames to " << later << " MB after 400";
 }
 
 }  // namespace
