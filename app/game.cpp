@@ -69,7 +69,8 @@ Game::~Game() = default;
 std::unique_ptr<Game> Game::Create(const GameSettings& settings, std::vector<engine::ContentError>& errors) {
     const size_t errorsBefore = errors.size();
     std::unique_ptr<Game> game(new Game());
-    game->storePtr = engine::KeyValueStore::Open(settings.dataDir);
+    game->storePtr = settings.dataDir.empty() ? engine::KeyValueStore::OpenInMemory()
+                                              : engine::KeyValueStore::Open(settings.dataDir);
 
     game->worldPtr = std::make_unique<engine::World>(
         engine::WorldOptions{.simulatedClock = settings.simulatedClock, .seed = settings.seed});

@@ -26,6 +26,8 @@ constexpr int kLoadingScene = 0;
 constexpr int kGameScene = 1;
 
 struct GameSettings {
+    // Store, logs and service outputs go here; empty: a run that keeps
+    // nothing, with its store in memory and its service records only in memory.
     std::filesystem::path dataDir;
     std::filesystem::path contentRoot;
     bool simulatedClock = true;

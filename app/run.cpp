@@ -16,6 +16,7 @@
 #include "app/level_start.h"
 #include "app/level_verifier.h"
 #include "app/options.h"
+#include "app/scratch_folder.h"
 #include "app/scripted_tap.h"
 #include "app/solution_player.h"
 #include "app/stop_signals.h"

@@ -15,6 +15,7 @@
 #include <system_error>
 
 #include "app/boot.h"
+#include "app/scratch_folder.h"
 #include "app/solution_player.h"
 #include "app/tool_game.h"
 #include "engine/core/world.h"

@@ -1,9 +1,6 @@
 #include "app/tool_game.h"
 
 #include <fmt/format.h>
-#include <stdlib.h>
-
-#include <system_error>
 
 #include "app/boot.h"
 #include "engine/core/world.h"
@@ -11,26 +8,9 @@
 
 namespace rubout::app {
 
-namespace fs = std::filesystem;
-
-ScratchFolder::ScratchFolder() {
-    std::error_code ec;
-    std::string pattern = (fs::temp_directory_path(ec) / "rubout-tool-XXXXXX").string();
-    if (mkdtemp(pattern.data())) path = pattern;
-}
-
-ScratchFolder::~ScratchFolder() {
-    std::error_code ec;
-    if (!path.empty()) fs::remove_all(path, ec);
-}
-
-ToolGame::ToolGame(const fs::path& contentRoot, uint64_t seed) {
-    if (folder.Path().empty()) {
-        problem = "no temporary data folder could be made";
-        return;
-    }
-    gamePtr = Game::Create({.dataDir = folder.Path(),
-                            .contentRoot = contentRoot,
+ToolGame::ToolGame(const std::filesystem::path& contentRoot, uint64_t seed) {
+    // No data folder: the game keeps its store and its records in memory.
+    gamePtr = Game::Create({.contentRoot = contentRoot,
                             .simulatedClock = true,
                             .seed = seed,
                             .headless = true,

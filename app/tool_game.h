@@ -1,6 +1,8 @@
 #pragma once
-// A game the content tools run for themselves: headless, no drawing, from
-// a data folder of its own that goes with it, brought to its first level.
+// A game the content tools run for themselves: headless, no drawing, brought
+// to its first level. It keeps nothing: its store lives in memory and the
+// services' records stay in memory, so a run leaves no file behind and waits
+// on no disk.
 #include <cstdint>
 #include <filesystem>
 #include <memory>
@@ -11,19 +13,6 @@
 #include "engine/core/content_error.h"
 
 namespace rubout::app {
-
-class ScratchFolder {
-  public:
-    ScratchFolder();
-    ~ScratchFolder();
-    ScratchFolder(const ScratchFolder&) = delete;
-    ScratchFolder& operator=(const ScratchFolder&) = delete;
-    // Empty when no folder could be made.
-    const std::filesystem::path& Path() const { return path; }
-
-  private:
-    std::filesystem::path path;
-};
 
 class ToolGame {
   public:
@@ -44,8 +33,6 @@ class ToolGame {
     std::string problem;
 
   private:
-    // Declared first so it goes last, after the game that writes into it.
-    ScratchFolder folder;
     std::unique_ptr<Game> gamePtr;
 };
 

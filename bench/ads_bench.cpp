@@ -18,6 +18,7 @@
 
 #include "app/boot.h"
 #include "app/game.h"
+#include "app/scratch_folder.h"
 #include "app/tool_game.h"
 #include "bench_timing.h"
 #include "engine/content/content_root.h"

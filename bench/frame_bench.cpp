@@ -1,7 +1,12 @@
 // What a frame costs with 1,000 idle objects in the scene, against the same
 // frame with an empty scene. The goal: the difference stays under 50 us.
+//
+// BM_FrameWithHiddenPool: a world holding 20,000 hidden pooled objects (the
+// masks strokes leave in the pool) against an empty world, frame for frame
+// in the same iterations; hidden objects should cost nothing.
 #include <benchmark/benchmark.h>
 
+#include "bench/split_timer.h"
 #include "engine/core/world.h"
 
 namespace {
@@ -51,6 +56,29 @@ void BM_Frame1000WaitingUpdates(benchmark::State& state) {
     for (auto _ : state) world.Frame();
 }
 BENCHMARK(BM_Frame1000WaitingUpdates);
+
+void BM_FrameWithHiddenPool(benchmark::State& state) {
+    engine::World pooled, empty;
+    engine::GameObject* pool = pooled.CreateObject("Masks");
+    for (int i = 0; i < 20000; ++i) {
+        engine::GameObject* o = pooled.CreateObject("Mask", pool);
+        o->AddComponent<Scenery>();
+        o->SetActive(false);
+    }
+    pooled.Frame();
+    empty.Frame();
+    bench::SplitTimer measured, baseline;
+    for (auto _ : state) {
+        measured.Start();
+        pooled.Frame();
+        measured.Stop();
+        baseline.Start();
+        empty.Frame();
+        baseline.Stop();
+    }
+    bench::ReportAgainstBaseline(state, measured, baseline, "empty");
+}
+BENCHMARK(BM_FrameWithHiddenPool);
 
 }  // namespace
 

@@ -25,7 +25,9 @@
 //                           and where every frame over 16 ms was.
 //                           Aim: none over 16 ms.
 #include <benchmark/benchmark.h>
+#include <stdlib.h>
 
+#include <filesystem>
 #include <functional>
 #include <memory>
 #include <string>
@@ -66,9 +68,29 @@ std::vector<MapEntry> EveryMap() {
     return out;
 }
 
-// A game started as the player starts it, playing its first level.
+// A data folder of the benchmark's own, gone with it.
+class DataFolder {
+  public:
+    DataFolder() {
+        std::string pattern = (std::filesystem::temp_directory_path() / "rubout_load_bench_XXXXXX").string();
+        if (::mkdtemp(pattern.data())) path = pattern;
+    }
+    ~DataFolder() {
+        std::error_code ec;
+        if (!path.empty()) std::filesystem::remove_all(path, ec);
+    }
+    DataFolder(const DataFolder&) = delete;
+    DataFolder& operator=(const DataFolder&) = delete;
+    const std::filesystem::path& Path() const { return path; }
+
+  private:
+    std::filesystem::path path;
+};
+
+// A game started as the player starts it, with a store on disk, playing its
+// first level.
 struct Started {
-    rubout::app::ScratchFolder folder;
+    DataFolder folder;
     std::vector<engine::ContentError> errors;
     std::unique_ptr<Game> game;
     std::string problem;

@@ -1,12 +1,14 @@
 // One frame of a drawn map at the full 1080 x 1920 reference size, headless:
 // a full-screen drawing (visible outside masks) over a full-screen picture
-// (visible inside masks), with 5,000 brush masks laid along a stroke, against
-// the same scene with no masks. The goal: the masks cost at most twice the
-// maskless frame. Each frame ends with glFinish, so the GPU's work is timed
-// too; times are wall-clock for the same reason.
+// (visible inside masks), with brush masks laid along a stroke. Each
+// iteration draws one frame of the scene measured and one frame of the same
+// scene with no masks (the baseline), side by side, each ended with glFinish
+// so the GPU's work is in the wall time. The driver rasterises on threads of
+// its own, so the main thread's CPU time is what our mask bookkeeping costs;
+// both are reported, with the ratios to the baseline.
 //
-//   BM_MapFrame/masks:0        the baseline
 //   BM_MapFrame/masks:5000     5,000 laid masks, as a map looks between strokes
+//                              (aim: cpuRatio at most 1.2)
 //   BM_StrokeGrowing           the same while the finger lays 4 more a frame
 //   BM_PooledMasksReused       the same while 4 pooled masks a frame are taken
 //                              from the stroke's start and laid again elsewhere
@@ -21,6 +23,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/split_timer.h"
 #include "engine/core/world.h"
 #include "engine/render/camera.h"
 #include "engine/render/renderer.h"
@@ -34,7 +37,9 @@ namespace fs = std::filesystem;
 // Art shaped like a map's: a full-screen picture with some detail, a drawing
 // over it, and a round brush of 60 px (0.6 world units).
 fs::path WriteArt() {
-    fs::path dir = fs::temp_directory_path() / ("rubout_render_bench_" + std::to_string(::getpid()));
+    static int scenes = 0;
+    fs::path dir = fs::temp_directory_path() /
+                   ("rubout_render_bench_" + std::to_string(::getpid()) + "_" + std::to_string(++scenes));
     fs::create_directories(dir);
     std::ofstream(dir / "picture.svg")
         << R"svg(<svg xmlns="http://www.w3.org/2000/svg" width="1080" height="1920">
@@ -103,48 +108,73 @@ struct Scene {
     bool ok = false;
 };
 
-void BM_MapFrame(benchmark::State& state) {
-    Scene scene(static_cast<int>(state.range(0)));
-    if (!scene.ok) {
-        state.SkipWithError(("no offscreen GL context: " + scene.renderer->LastError()).c_str());
-        return;
-    }
-    for (auto _ : state) {
+// The maskless scene, drawn beside the one measured.
+struct Baseline {
+    Scene scene{0};
+    bench::SplitTimer timer;
+    void Frame() {
+        timer.Start();
         scene.world.Frame();
         scene.renderer->Finish();
+        timer.Stop();
     }
-    const engine::FrameStats& stats = scene.renderer->LastFrame();
-    state.counters["masks"] = static_cast<double>(stats.masks);
-    state.counters["drawCalls"] = static_cast<double>(stats.drawCalls);
+};
+
+bool Ready(benchmark::State& state, const Scene& a, const Scene& b) {
+    for (const Scene* s : {&a, &b})
+        if (!s->ok) {
+            state.SkipWithError(("no offscreen GL context: " + s->renderer->LastError()).c_str());
+            return false;
+        }
+    return true;
 }
-BENCHMARK(BM_MapFrame)->ArgName("masks")->Arg(0)->Arg(5000)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// Runs `change` and a frame of the measured scene, then a frame of the baseline.
+template <class Change>
+void Measure(benchmark::State& state, Scene& scene, Baseline& base, Change&& change) {
+    bench::SplitTimer measured;
+    for (auto _ : state) {
+        measured.Start();
+        change();
+        scene.world.Frame();
+        scene.renderer->Finish();
+        measured.Stop();
+        state.PauseTiming();  // the columns show the scene measured; the counters show both
+        base.Frame();
+        state.ResumeTiming();
+    }
+    bench::ReportAgainstBaseline(state, measured, base.timer, "maskless");
+    state.counters["masks"] = static_cast<double>(scene.renderer->LastFrame().masks);
+    state.counters["masksDrawn"] = static_cast<double>(scene.renderer->LastFrame().masksDrawn);
+}
+
+void BM_MapFrame(benchmark::State& state) {
+    Scene scene(static_cast<int>(state.range(0)));
+    Baseline base;
+    if (!Ready(state, scene, base.scene)) return;
+    Measure(state, scene, base, [] {});
+}
+BENCHMARK(BM_MapFrame)->ArgName("masks")->Arg(5000)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void BM_StrokeGrowing(benchmark::State& state) {
     Scene scene(5000, 20000);
-    if (!scene.ok) {
-        state.SkipWithError(("no offscreen GL context: " + scene.renderer->LastError()).c_str());
-        return;
-    }
+    Baseline base;
+    if (!Ready(state, scene, base.scene)) return;
     size_t next = 0;
-    for (auto _ : state) {
+    Measure(state, scene, base, [&] {
         for (int i = 0; i < 4 && next < scene.pool.size(); ++i) scene.pool[next++]->SetActive(true);
-        scene.world.Frame();
-        scene.renderer->Finish();
-    }
-    state.counters["masksDrawn"] = static_cast<double>(scene.renderer->LastFrame().masksDrawn);
+    });
 }
 BENCHMARK(BM_StrokeGrowing)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void BM_PooledMasksReused(benchmark::State& state) {
     Scene scene(5000);
-    if (!scene.ok) {
-        state.SkipWithError(("no offscreen GL context: " + scene.renderer->LastError()).c_str());
-        return;
-    }
+    Baseline base;
+    if (!Ready(state, scene, base.scene)) return;
     engine::GameObject* stroke = scene.world.Find("Stroke");
     size_t next = 0;
     float y = 0;
-    for (auto _ : state) {
+    Measure(state, scene, base, [&] {
         for (int i = 0; i < 4; ++i) {
             engine::GameObject* o = stroke->Child(next++ % stroke->ChildCount());
             o->SetActive(false);
@@ -152,28 +182,20 @@ void BM_PooledMasksReused(benchmark::State& state) {
             o->transform().SetLocalPosition({3.0f, y, 0});
             o->SetActive(true);
         }
-        scene.world.Frame();
-        scene.renderer->Finish();
-    }
-    state.counters["masksDrawn"] = static_cast<double>(scene.renderer->LastFrame().masksDrawn);
+    });
 }
 BENCHMARK(BM_PooledMasksReused)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void BM_MasksRedrawnEachFrame(benchmark::State& state) {
     Scene scene(5000);
-    if (!scene.ok) {
-        state.SkipWithError(("no offscreen GL context: " + scene.renderer->LastError()).c_str());
-        return;
-    }
+    Baseline base;
+    if (!Ready(state, scene, base.scene)) return;
     engine::Transform& camera = engine::Camera::Main(scene.world)->transform();
     float x = 0;
-    for (auto _ : state) {
+    Measure(state, scene, base, [&] {
         x = x > 0 ? -0.001f : 0.001f;
         camera.SetPosition({x, 0, -10});
-        scene.world.Frame();
-        scene.renderer->Finish();
-    }
-    state.counters["masksDrawn"] = static_cast<double>(scene.renderer->LastFrame().masksDrawn);
+    });
 }
 BENCHMARK(BM_MasksRedrawnEachFrame)->Unit(benchmark::kMillisecond)->UseRealTime();
 

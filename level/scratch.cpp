@@ -311,14 +311,17 @@ void scratch::EndStroke() {
 void scratch::OffMask(bool lost) {
     EndStroke();
     const size_t n = usingMask.size();
+    // Last laid first, so each piece is the last child of its container when
+    // it leaves it; hidden before it moves, so nothing keeps track of its
+    // move. The pool held only hidden pieces, so these are all there is to hide.
     for (size_t i = n; i-- > 0;) {
         engine::GameObject* piece = usingMask[i].Get();
         if (!piece || piece->DestroyPending()) continue;
         waitMask.push_back(usingMask[i]);
+        piece->SetActive(false);
         piece->SetParent(maskGroup.Get());
     }
     usingMask.clear();
-    for (const auto& piece : waitMask) Show(piece, false);
 
     PrefManager* pref = PrefManager::pref.Get();
     if (lost && n > 2 && pref && pref->Vibration())

@@ -7,7 +7,8 @@
 
 namespace engine {
 
-GameObject::GameObject(World& world, std::string name) : owningWorld(&world), name(std::move(name)), xform(*this) {}
+GameObject::GameObject(World& world, std::string name)
+    : owningWorld(&world), name(std::move(name)), xform(*this) {}
 
 GameObject::~GameObject() {
     // Children and components go first, while their parent is still whole.
@@ -20,7 +21,49 @@ void GameObject::SetLayer(int value) {
         log::Warning("layer {} of '{}' is outside 0-31; keeping {}", value, Path(), layer);
         return;
     }
+    if (layer == value) return;
     layer = value;
+    if (Watched())
+        for (int id = 0; id < kMaxWatchers; ++id)
+            if (watchCounts[static_cast<size_t>(id)])
+                if (ObjectWatcher* w = owningWorld->WatcherAt(id)) w->ObjectChanged(*this);
+}
+
+void GameObject::Watch(int id) {
+    if (id < 0 || id >= kMaxWatchers) return;
+    if (!Watched()) CountWatched(1);
+    ++watchCounts[static_cast<size_t>(id)];
+}
+
+void GameObject::Unwatch(int id) {
+    if (id < 0 || id >= kMaxWatchers || watchCounts[static_cast<size_t>(id)] == 0) return;
+    --watchCounts[static_cast<size_t>(id)];
+    if (!Watched()) CountWatched(-1);
+}
+
+bool GameObject::Watched() const {
+    for (uint16_t n : watchCounts)
+        if (n) return true;
+    return false;
+}
+
+void GameObject::CountWatched(int delta) {
+    for (GameObject* o = this; o; o = o->parent) o->xform.watchedBelow += static_cast<uint32_t>(delta);
+}
+
+void GameObject::LeaveParentsWatchCount() {
+    const uint32_t watched = xform.watchedBelow;
+    for (GameObject* o = parent; o && watched; o = o->parent) o->xform.watchedBelow -= watched;
+}
+
+void GameObject::TellWatchers() {
+    if (Watched())
+        for (int id = 0; id < kMaxWatchers; ++id)
+            if (watchCounts[static_cast<size_t>(id)])
+                if (ObjectWatcher* w = owningWorld->WatcherAt(id)) w->ObjectChanged(*this);
+    // Only down the branches that hold someone watched.
+    for (auto& child : children)
+        if (child->xform.watchedBelow) child->TellWatchers();
 }
 
 void GameObject::SetActive(bool value) {
@@ -104,10 +147,12 @@ std::string GameObject::Path() const {
 
 std::unique_ptr<GameObject> GameObject::DetachFromParent() {
     auto& list = parent ? parent->children : owningWorld->RootList(keptRoot);
-    auto it = std::find_if(list.begin(), list.end(), [&](const auto& p) { return p.get() == this; });
-    if (it == list.end()) return nullptr;
+    // From the end: pools hand back and take out their newest pieces first,
+    // so a container of thousands finds the one leaving at once.
+    auto it = std::find_if(list.rbegin(), list.rend(), [&](const auto& p) { return p.get() == this; });
+    if (it == list.rend()) return nullptr;
     std::unique_ptr<GameObject> self = std::move(*it);
-    list.erase(it);
+    list.erase(std::next(it).base());
     return self;
 }
 
@@ -128,6 +173,9 @@ void GameObject::SetParent(GameObject* newParent, bool worldPositionStays) {
 
     std::unique_ptr<GameObject> self = DetachFromParent();
     if (!self) return;
+    // The watched objects below move with this one to the new parents' counts.
+    const uint32_t watched = xform.watchedBelow;
+    for (GameObject* o = parent; o && watched; o = o->parent) o->xform.watchedBelow -= watched;
     if (newParent) {
         parent = newParent;
         newParent->children.push_back(std::move(self));
@@ -135,6 +183,9 @@ void GameObject::SetParent(GameObject* newParent, bool worldPositionStays) {
         parent = nullptr;
         owningWorld->AdoptRoot(std::move(self), kept);
     }
+    for (GameObject* o = parent; o && watched; o = o->parent) o->xform.watchedBelow += watched;
+    // A new parent is a new place, whatever the local values say.
+    if (watched) TellWatchers();
 
     if (worldPositionStays) {
         xform.SetPosition(position);

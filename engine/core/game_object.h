@@ -2,6 +2,8 @@
 // A scene object: name, tag, layer, active state, a transform, children and
 // components. Objects are made by the world (or by cloning a template) and
 // destroyed through it; destroy is deferred to the end of the frame.
+#include <array>
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -9,6 +11,7 @@
 #include <vector>
 
 #include "engine/core/component.h"
+#include "engine/core/object_watcher.h"
 #include "engine/core/ref.h"
 #include "engine/core/transform.h"
 
@@ -17,7 +20,7 @@ namespace engine {
 class World;
 
 class GameObject final : public Object {
-public:
+  public:
     GameObject(World& world, std::string name);
     ~GameObject() override;
 
@@ -42,7 +45,9 @@ public:
     // object keeps its place on screen; without, it keeps its local values.
     void SetParent(GameObject* newParent, bool worldPositionStays = true);
     size_t ChildCount() const { return children.size(); }
-    GameObject* Child(size_t index) const { return index < children.size() ? children[index].get() : nullptr; }
+    GameObject* Child(size_t index) const {
+        return index < children.size() ? children[index].get() : nullptr;
+    }
     int SiblingIndex() const;
     GameObject* Root();
     bool IsChildOf(const GameObject& ancestor) const;
@@ -50,6 +55,12 @@ public:
     GameObject* FindChild(std::string_view path) const;
     // Names from the root down, joined with '/'.
     std::string Path() const;
+
+    // Watcher `id` (World::AddWatcher) is told of changes to this object's
+    // place and layer until as many Unwatch calls came as Watch calls.
+    void Watch(int id);
+    void Unwatch(int id);
+    bool Watched() const;
 
     bool DestroyPending() const { return destroyPending; }
     bool Kept() const;  // lives across scene loads
@@ -108,7 +119,7 @@ public:
         return index < components.size() ? components[index].get() : nullptr;
     }
 
-private:
+  private:
     friend class World;
     template <class T>
     void CollectInChildren(std::vector<T*>& out, bool includeInactive) const {
@@ -118,8 +129,15 @@ private:
                 if (auto* t = dynamic_cast<T*>(c.get())) out.push_back(t);
         for (auto& child : children) child->CollectInChildren(out, includeInactive);
     }
+    friend class Transform;
     void UpdateActiveInHierarchy(bool parentActive);
     std::unique_ptr<GameObject> DetachFromParent();
+    // This object's watchers and those of every watched object below it.
+    void TellWatchers();
+    // Adds to the watched count of this object and its parents.
+    void CountWatched(int delta);
+    // Going away: whatever is still watched below leaves the parents' counts.
+    void LeaveParentsWatchCount();
 
     World* owningWorld;
     std::string name;
@@ -131,6 +149,7 @@ private:
     bool keptRoot = false;  // meaningful on roots only
     Transform xform;
     GameObject* parent = nullptr;
+    std::array<uint16_t, kMaxWatchers> watchCounts{};
     std::vector<std::unique_ptr<GameObject>> children;
     std::vector<std::unique_ptr<Component>> components;
 };

@@ -4,6 +4,8 @@
 
 namespace engine {
 
+void Transform::TellWatchers() { owner.TellWatchers(); }
+
 const Transform* Transform::ParentTransform() const {
     GameObject* p = owner.Parent();
     return p ? &p->transform() : nullptr;
@@ -19,18 +21,24 @@ Vec3 Transform::Position() const {
     const Transform* p = ParentTransform();
     if (!p) return localPosition;
     Vec2 xy = p->LocalToWorld().Apply(localPosition.xy());
-    return {xy, p->Position().z + localPosition.z * p->LossyScale().z};
+    return {xy, p->WorldZ() + localPosition.z * p->LossyScale().z};
+}
+
+float Transform::WorldZ() const {
+    // Position().z without the parents' x and y, which it would work out and drop.
+    const Transform* p = ParentTransform();
+    return p ? p->WorldZ() + localPosition.z * p->LossyScale().z : localPosition.z;
 }
 
 void Transform::SetPosition(Vec3 world) {
     const Transform* p = ParentTransform();
     if (!p) {
-        localPosition = world;
+        SetLocalPosition(world);
         return;
     }
     Vec2 xy = p->WorldToLocal().Apply(world.xy());
-    float pz = p->Position().z, sz = p->LossyScale().z;
-    localPosition = {xy, sz != 0 ? (world.z - pz) / sz : 0};
+    float pz = p->WorldZ(), sz = p->LossyScale().z;
+    SetLocalPosition({xy, sz != 0 ? (world.z - pz) / sz : 0});
 }
 
 float Transform::Rotation() const {
@@ -40,7 +48,7 @@ float Transform::Rotation() const {
 
 void Transform::SetRotation(float worldDegrees) {
     const Transform* p = ParentTransform();
-    localRotation = p ? worldDegrees - p->Rotation() : worldDegrees;
+    SetLocalRotation(p ? worldDegrees - p->Rotation() : worldDegrees);
 }
 
 Vec3 Transform::LossyScale() const {

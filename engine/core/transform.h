@@ -1,6 +1,8 @@
 #pragma once
 // Where an object sits: local position, rotation about z (degrees) and scale,
 // relative to its parent, with conversions to and from world space.
+#include <cstdint>
+
 #include "engine/core/math.h"
 
 namespace engine {
@@ -8,15 +10,24 @@ namespace engine {
 class GameObject;
 
 class Transform {
-public:
+  public:
     explicit Transform(GameObject& owner) : owner(owner) {}
 
     Vec3 LocalPosition() const { return localPosition; }
     float LocalRotation() const { return localRotation; }
     Vec3 LocalScale() const { return localScale; }
-    void SetLocalPosition(Vec3 p) { localPosition = p; }
-    void SetLocalRotation(float degrees) { localRotation = degrees; }
-    void SetLocalScale(Vec3 s) { localScale = s; }
+    void SetLocalPosition(Vec3 p) {
+        localPosition = p;
+        Changed();
+    }
+    void SetLocalRotation(float degrees) {
+        localRotation = degrees;
+        Changed();
+    }
+    void SetLocalScale(Vec3 s) {
+        localScale = s;
+        Changed();
+    }
 
     Vec3 Position() const;
     void SetPosition(Vec3 world);
@@ -34,12 +45,22 @@ public:
 
     GameObject& gameObject() const { return owner; }
 
-private:
+  private:
+    friend class GameObject;
     const Transform* ParentTransform() const;
+    float WorldZ() const;
+    // Someone watches this object or one below it (see object_watcher.h).
+    void Changed() {
+        if (watchedBelow) TellWatchers();
+    }
+    void TellWatchers();
+
     GameObject& owner;
     Vec3 localPosition;
     float localRotation = 0;
     Vec3 localScale = Vec3::One();
+    // Watched objects in this subtree, this one included.
+    uint32_t watchedBelow = 0;
 };
 
 }  // namespace engine

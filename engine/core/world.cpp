@@ -3,7 +3,9 @@
 #include <cxxabi.h>
 
 #include <algorithm>
+#include <cassert>
 #include <cstdlib>
+#include <cstring>
 
 #include "engine/log/log.h"
 
@@ -36,6 +38,20 @@ World::~World() {
     }
     subsystemIndex.clear();
     while (!subsystems.empty()) subsystems.pop_back();
+}
+
+int World::AddWatcher(ObjectWatcher& watcher) {
+    for (size_t i = 0; i < watchers.size(); ++i)
+        if (!watchers[i]) {
+            watchers[i] = &watcher;
+            return static_cast<int>(i);
+        }
+    log::Error("a world holds at most {} object watchers", kMaxWatchers);
+    return -1;
+}
+
+void World::RemoveWatcher(int id) {
+    if (id >= 0 && id < kMaxWatchers) watchers[static_cast<size_t>(id)] = nullptr;
 }
 
 std::string World::TypeNameOf(const Component& component) const {
@@ -82,6 +98,7 @@ void World::Destroy(GameObject* object) {
 void World::Destroy(Component* component) {
     if (!component || component->destroyPending) return;
     component->destroyPending = true;
+    Relist(component);
     componentDestroyQueue.emplace_back(component);
 }
 
@@ -133,10 +150,13 @@ void World::ComponentAttached(Component* c) {
     // a type lacks and it drops out of those lists after one call.
     c->updateSlot = static_cast<int>(updates.size());
     updates.push_back(c);
+    updateLive.push_back(0);
     c->lateSlot = static_cast<int>(lateUpdates.size());
     lateUpdates.push_back(c);
+    lateLive.push_back(0);
     c->fixedSlot = static_cast<int>(fixedUpdates.size());
     fixedUpdates.push_back(c);
+    fixedLive.push_back(0);
     if (batchDepth > 0) {
         batchPending.emplace_back(c);
     } else if (c->owner->activeInHierarchy) {
@@ -145,6 +165,7 @@ void World::ComponentAttached(Component* c) {
 }
 
 void World::ActivateComponent(Component* c) {
+    Relist(c);
     if (c->destroyPending || batchDepth > 0) return;
     if (!c->awoken) {
         c->awoken = true;
@@ -158,6 +179,7 @@ void World::ActivateComponent(Component* c) {
 }
 
 void World::DeactivateComponent(Component* c) {
+    Relist(c);
     if (c->enabledCalled) {
         c->enabledCalled = false;
         Guard(c, "OnDisable", [&] { c->OnDisable(); });
@@ -167,6 +189,7 @@ void World::DeactivateComponent(Component* c) {
 }
 
 void World::ComponentEnabledChanged(Component* c) {
+    Relist(c);
     if (!c->owner->activeInHierarchy || !c->awoken || c->destroyPending) return;
     if (c->enabled && !c->enabledCalled) {
         c->enabledCalled = true;
@@ -179,28 +202,49 @@ void World::ComponentEnabledChanged(Component* c) {
 }
 
 void World::Unlist(Component* c) {
-    if (c->updateSlot >= 0) updates[static_cast<size_t>(c->updateSlot)] = nullptr;
-    if (c->lateSlot >= 0) lateUpdates[static_cast<size_t>(c->lateSlot)] = nullptr;
-    if (c->fixedSlot >= 0) fixedUpdates[static_cast<size_t>(c->fixedSlot)] = nullptr;
+    if (c->updateSlot >= 0) {
+        updates[static_cast<size_t>(c->updateSlot)] = nullptr;
+        updateLive[static_cast<size_t>(c->updateSlot)] = 0;
+    }
+    if (c->lateSlot >= 0) {
+        lateUpdates[static_cast<size_t>(c->lateSlot)] = nullptr;
+        lateLive[static_cast<size_t>(c->lateSlot)] = 0;
+    }
+    if (c->fixedSlot >= 0) {
+        fixedUpdates[static_cast<size_t>(c->fixedSlot)] = nullptr;
+        fixedLive[static_cast<size_t>(c->fixedSlot)] = 0;
+    }
     c->updateSlot = c->lateSlot = c->fixedSlot = -1;
-    listsDirty = true;
+    listHoles += 3;
+}
+
+void World::Relist(Component* c) {
+    const uint8_t due =
+        c->started && c->enabled && !c->destroyPending && c->owner && c->owner->activeInHierarchy;
+    if (c->updateSlot >= 0) updateLive[static_cast<size_t>(c->updateSlot)] = due;
+    if (c->lateSlot >= 0) lateLive[static_cast<size_t>(c->lateSlot)] = due;
+    if (c->fixedSlot >= 0) fixedLive[static_cast<size_t>(c->fixedSlot)] = due;
 }
 
 void World::CompactLists() {
-    if (!listsDirty) return;
-    listsDirty = false;
-    auto compact = [](std::vector<Component*>& list, int Component::*slot) {
+    // The lists step over holes as they step over hidden objects; closing
+    // them walks every list, so it waits until they are a good part of it.
+    if (listHoles * 4 < updates.size() + lateUpdates.size() + fixedUpdates.size() + 256) return;
+    listHoles = 0;
+    auto compact = [](std::vector<Component*>& list, std::vector<uint8_t>& live, int Component::*slot) {
         size_t out = 0;
-        for (Component* c : list)
-            if (c) {
+        for (size_t i = 0; i < list.size(); ++i)
+            if (Component* c = list[i]) {
                 c->*slot = static_cast<int>(out);
+                live[out] = live[i];
                 list[out++] = c;
             }
         list.resize(out);
+        live.resize(out);
     };
-    compact(updates, &Component::updateSlot);
-    compact(lateUpdates, &Component::lateSlot);
-    compact(fixedUpdates, &Component::fixedSlot);
+    compact(updates, updateLive, &Component::updateSlot);
+    compact(lateUpdates, lateLive, &Component::lateSlot);
+    compact(fixedUpdates, fixedLive, &Component::fixedSlot);
 }
 
 void World::RunStarts() {
@@ -212,17 +256,28 @@ void World::RunStarts() {
             Component* c = ref.Get();
             if (!c || c->started || c->destroyPending || !c->IsActiveAndEnabled()) continue;
             c->started = true;
+            Relist(c);
             Guard(c, "Start", [&] { c->Start(); });
         }
         startScratch.clear();
     }
 }
 
-void World::RunUpdates(std::vector<Component*>& list, int which) {
+void World::RunUpdates(std::vector<Component*>& list, std::vector<uint8_t>& live, int which) {
     const size_t count = list.size();
     for (size_t i = 0; i < count; ++i) {
+        // Eight at a time past runs of components that are not due.
+        while (i + 8 <= count) {
+            uint64_t word;
+            std::memcpy(&word, live.data() + i, sizeof word);
+            if (word != 0) break;
+            i += 8;
+        }
+        if (i >= count) break;
         Component* c = list[i];
-        if (!c || !c->started || !c->enabled || c->destroyPending || !c->owner->activeInHierarchy) continue;
+        const bool due = c && c->started && c->enabled && !c->destroyPending && c->owner->activeInHierarchy;
+        assert(due == (live[i] != 0) && "an update list's due marks are out of step");
+        if (!live[i] || !due) continue;
         switch (which) {
             case kLacksUpdate:
                 Guard(c, "Update", [&] { c->Update(); });
@@ -238,13 +293,14 @@ void World::RunUpdates(std::vector<Component*>& list, int which) {
         // stay listed until the end of the frame, so `c` is still valid).
         if (list[i] == c && (c->lacks & which)) {
             list[i] = nullptr;
+            live[i] = 0;
             if (which == kLacksUpdate)
                 c->updateSlot = -1;
             else if (which == kLacksLate)
                 c->lateSlot = -1;
             else
                 c->fixedSlot = -1;
-            listsDirty = true;
+            ++listHoles;
         }
     }
 }
@@ -289,6 +345,7 @@ void World::DestroyNow(GameObject* object) {
     // By index: a hook may add a subsystem.
     for (GameObject* o : subtree)
         for (size_t i = 0; i < subsystems.size(); ++i) subsystems[i]->OnObjectDestroyed(*o);
+    object->LeaveParentsWatchCount();
     std::unique_ptr<GameObject> owned = object->DetachFromParent();
     owned.reset();
 }
@@ -402,16 +459,16 @@ void World::Frame(double realSeconds) {
     while (timeClock.FixedStepDue()) {
         timeClock.BeginFixedStep();
         sched.SetMoment(timeClock.FrameCount(), timeClock.FixedStepCount());
-        RunUpdates(fixedUpdates, kLacksFixed);
+        RunUpdates(fixedUpdates, fixedLive, kLacksFixed);
         sched.RunPhysicsPass(timeClock.FixedTime());
         for (size_t i = 0; i < subsystems.size(); ++i)
             Guard(nullptr, "a physics step", [&] { subsystems[i]->FixedStep(*this); });
         timeClock.EndFixedStep();
     }
 
-    RunUpdates(updates, kLacksUpdate);
+    RunUpdates(updates, updateLive, kLacksUpdate);
     sched.RunFramePass(timeClock.FrameTime());
-    RunUpdates(lateUpdates, kLacksLate);
+    RunUpdates(lateUpdates, lateLive, kLacksLate);
     for (size_t i = 0; i < subsystems.size(); ++i)
         Guard(nullptr, "a subsystem's frame end", [&] { subsystems[i]->EndFrame(*this); });
 

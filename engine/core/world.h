@@ -2,6 +2,7 @@
 // The world: every object of a run, the scenes, the clock, the scheduler,
 // the random generator and the engine subsystems, and the frame loop that
 // drives them. Nothing here is global: a test makes as many worlds as it likes.
+#include <array>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -102,6 +103,15 @@ class World {
         return it == subsystemIndex.end() ? nullptr : static_cast<T*>(it->second);
     }
 
+    // Subsystems that keep copies of objects' places (see object_watcher.h).
+    // The id to watch objects with; -1 when kMaxWatchers are taken.
+    int AddWatcher(ObjectWatcher& watcher);
+    // Objects still watched by `id` tell nobody from now on.
+    void RemoveWatcher(int id);
+    ObjectWatcher* WatcherAt(int id) const {
+        return id >= 0 && id < kMaxWatchers ? watchers[static_cast<size_t>(id)] : nullptr;
+    }
+
     // Calls fn and logs an exception it throws with the component's object.
     template <class F>
     void Guard(Component* component, const char* what, F&& fn) {
@@ -139,8 +149,10 @@ class World {
     void DeactivateComponent(Component* c);  // object left the active hierarchy
     void ComponentEnabledChanged(Component* c);
     void Unlist(Component* c);
+    // Marks where `c` is listed as due or not, from what RunUpdates checks.
+    void Relist(Component* c);
     void RunStarts();
-    void RunUpdates(std::vector<Component*>& list, int which);
+    void RunUpdates(std::vector<Component*>& list, std::vector<uint8_t>& live, int which);
     void CompactLists();
 
     void ProcessDestroys();
@@ -158,10 +170,15 @@ class World {
     std::vector<std::unique_ptr<GameObject>> keptRoots;
 
     std::vector<Component*> updates, lateUpdates, fixedUpdates;
+    // Beside each list: 1 where the component is due for the call (started,
+    // enabled, on an active object, not being destroyed). Pooled and hidden
+    // objects keep their places in the lists, in order, but a frame steps
+    // over them without touching them.
+    std::vector<uint8_t> updateLive, lateLive, fixedLive;
     std::vector<Ref<Component>> pendingStarts, startScratch;
     std::vector<Ref<Component>> batchPending;
     int batchDepth = 0;
-    bool listsDirty = false;
+    size_t listHoles = 0;  // emptied places in the update lists
 
     std::vector<Ref<GameObject>> destroyQueue;
     std::vector<Ref<Component>> componentDestroyQueue;
@@ -179,6 +196,8 @@ class World {
 
     std::vector<std::unique_ptr<Subsystem>> subsystems;
     std::unordered_map<std::type_index, Subsystem*> subsystemIndex;
+
+    std::array<ObjectWatcher*, kMaxWatchers> watchers{};
 
     std::function<std::string(const Component&)> typeNamer;
     const ComponentRegistry* registry = nullptr;

@@ -80,6 +80,7 @@ void Collider2D::Attach() {
     }
     filterLayer = gameObject().Layer();
     builtToBody = ToBody();
+    placeMoved = false;
     CreateShapes(builtToBody);
 }
 
@@ -135,6 +136,7 @@ void Collider2D::Refilter() {
 }
 
 void Collider2D::CheckForChanges() {
+    placeMoved = false;
     if (!body) return;
     if (gameObject().Layer() != filterLayer) Refilter();
     if (ownsBody) {

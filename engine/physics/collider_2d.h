@@ -111,6 +111,8 @@ class Collider2D : public Component {
     int filterLayer = 0;
     Vec2 staticPosition;
     float staticRotation = 0;
+    // Its object moved, a parent did or its layer changed since it last looked.
+    bool placeMoved = false;
 };
 
 }  // namespace engine

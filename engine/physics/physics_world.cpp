@@ -85,6 +85,25 @@ PhysicsWorld::~PhysicsWorld() {
     }
     b2->SetContactListener(nullptr);
     b2->SetDestructionListener(nullptr);
+    if (watchedWorld) watchedWorld->RemoveWatcher(watcherId);
+}
+
+void PhysicsWorld::StartWatching(World& world) {
+    if (watchedWorld) return;
+    watchedWorld = &world;
+    // With no watcher free, every collider and body is looked at every step.
+    watcherId = world.AddWatcher(*this);
+}
+
+void PhysicsWorld::ObjectChanged(GameObject& object) {
+    if (&object == writingBack) return;
+    for (size_t i = 0; i < object.ComponentCount(); ++i) {
+        Component* component = object.ComponentAt(i);
+        if (auto* c = dynamic_cast<Collider2D*>(component))
+            c->placeMoved = true;
+        else if (auto* rb = dynamic_cast<Rigidbody2D*>(component))
+            rb->placeMoved = true;
+    }
 }
 
 void PhysicsWorld::SetGravity(Vec2 gravity) {
@@ -111,6 +130,8 @@ void PhysicsWorld::AddCollider(Collider2D& collider) {
     collider.slot = colliders.size();
     collider.registered = true;
     colliders.push_back(&collider);
+    StartWatching(collider.world());
+    collider.gameObject().Watch(watcherId);
 }
 
 void PhysicsWorld::RemoveCollider(Collider2D& collider) {
@@ -120,6 +141,7 @@ void PhysicsWorld::RemoveCollider(Collider2D& collider) {
     last->slot = collider.slot;
     colliders.pop_back();
     collider.registered = false;
+    collider.gameObject().Unwatch(watcherId);
 }
 
 void PhysicsWorld::AddBody(Rigidbody2D& body) {
@@ -127,6 +149,8 @@ void PhysicsWorld::AddBody(Rigidbody2D& body) {
     body.slot = bodies.size();
     bodies.push_back(&body);
     bodiesUnsorted = true;
+    StartWatching(body.world());
+    body.gameObject().Watch(watcherId);
 }
 
 void PhysicsWorld::RemoveBody(Rigidbody2D& body) {
@@ -136,6 +160,7 @@ void PhysicsWorld::RemoveBody(Rigidbody2D& body) {
     last->slot = body.slot;
     bodies.pop_back();
     bodiesUnsorted = true;
+    body.gameObject().Unwatch(watcherId);
 }
 
 void PhysicsWorld::SortBodies() {
@@ -191,13 +216,16 @@ void PhysicsWorld::DestroyBody(b2Body* body) { b2->DestroyBody(body); }
 
 void PhysicsWorld::SyncTransforms() {
     FlushRebuilds();
-    for (Collider2D* c : colliders) c->CheckForChanges();
-    for (Rigidbody2D* rb : bodies) rb->SyncFromTransform();
+    for (Collider2D* c : colliders)
+        if (Moved(c->placeMoved)) c->CheckForChanges();
+    for (Rigidbody2D* rb : bodies)
+        if (Moved(rb->placeMoved)) rb->SyncFromTransform();
 }
 
 void PhysicsWorld::FixedStep(World& world) {
     FlushRebuilds();
-    for (Collider2D* c : colliders) c->CheckForChanges();
+    for (Collider2D* c : colliders)
+        if (Moved(c->placeMoved)) c->CheckForChanges();
     if (bodiesUnsorted) SortBodies();
     for (Rigidbody2D* rb : bodies) rb->BeforeStep();
     for (Joint2D* j : joints)
@@ -211,7 +239,11 @@ void PhysicsWorld::FixedStep(World& world) {
     b2->Step(static_cast<float>(world.clock().FixedDeltaTime()), kVelocityIterations, kPositionIterations);
     contacts->SetStepping(false);
 
-    for (Rigidbody2D* rb : bodies) rb->AfterStep();
+    for (Rigidbody2D* rb : bodies) {
+        writingBack = &rb->gameObject();
+        rb->AfterStep();
+    }
+    writingBack = nullptr;
     contacts->Deliver();
 }
 

@@ -27,6 +27,7 @@
 #include <vector>
 
 #include "engine/core/math.h"
+#include "engine/core/object_watcher.h"
 #include "engine/core/ref.h"
 #include "engine/core/subsystem.h"
 #include "engine/physics/physics_settings.h"
@@ -43,7 +44,7 @@ class Rigidbody2D;
 class Joint2D;
 class ContactTracker;
 
-class PhysicsWorld final : public Subsystem {
+class PhysicsWorld final : public Subsystem, private ObjectWatcher {
   public:
     explicit PhysicsWorld(PhysicsSettings settings = {});
     ~PhysicsWorld() override;
@@ -116,6 +117,11 @@ class PhysicsWorld final : public Subsystem {
     bool ShouldCollide(const Collider2D& a, const Collider2D& b) const;
 
     void SortBodies();
+    // Colliders and bodies are watched, so a step looks only at those whose
+    // objects moved (or changed layer) since it last looked.
+    void StartWatching(World& world);
+    void ObjectChanged(GameObject& object) override;
+    bool Moved(bool placeMoved) const { return placeMoved || watcherId < 0; }
     // The best collider within reach by measure (distance from the point).
     template <class Measure>
     Collider2D* Query(Vec2 point, float reach, uint32_t layerMask, bool sync, Measure&& measure);
@@ -136,6 +142,11 @@ class PhysicsWorld final : public Subsystem {
     std::vector<Joint2D*> joints;
     std::vector<Ref<Collider2D>> rebuilds;
     uint32_t nextColliderId = 1;
+    World* watchedWorld = nullptr;
+    int watcherId = -1;
+    // The object a body is writing its pose to: its own colliders and
+    // itself need not look again at what the step just put there.
+    const GameObject* writingBack = nullptr;
     uint64_t nextBodyOrder = 1;
 };
 

@@ -57,6 +57,7 @@ void Rigidbody2D::CreateBody() {
     bodyPosition = position;
     bodyAngle = def.angle;
     pinned = position;
+    placeMoved = false;
     physics->AddBody(*this);
 
     // Colliders enabled before this component (on this object or below it)
@@ -67,7 +68,8 @@ void Rigidbody2D::CreateBody() {
         if (!object.ActiveInHierarchy()) return;
         for (size_t i = 0; i < object.ComponentCount(); ++i) {
             auto* c = dynamic_cast<Collider2D*>(object.ComponentAt(i));
-            if (c && !c->DestroyPending() && c->registered && c->body != body && c->AttachedRigidbody() == this)
+            if (c && !c->DestroyPending() && c->registered && c->body != body &&
+                c->AttachedRigidbody() == this)
                 c->Rebuild();
         }
         for (size_t i = 0; i < object.ChildCount(); ++i) self(self, *object.Child(i));
@@ -99,6 +101,7 @@ void Rigidbody2D::RememberWrittenPose() {
 }
 
 void Rigidbody2D::SyncFromTransform() {
+    placeMoved = false;
     const Transform& t = transform();
     Vec2 position = t.Position().xy();
     float rotation = t.Rotation();
@@ -116,7 +119,7 @@ void Rigidbody2D::SyncFromTransform() {
 
 void Rigidbody2D::BeforeStep() {
     if (!body) return;
-    SyncFromTransform();
+    if (physics->Moved(placeMoved)) SyncFromTransform();
     if (pendingForce != Vec2{}) body->ApplyForceToCenter(ToB2(pendingForce), true);
     if (pendingImpulse != Vec2{}) body->ApplyLinearImpulseToCenter(ToB2(pendingImpulse), true);
     if (pendingTorque != 0) body->ApplyTorque(pendingTorque, true);

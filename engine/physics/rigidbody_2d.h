@@ -118,6 +118,8 @@ class Rigidbody2D final : public Component {
     // Where a frozen axis is held.
     Vec2 pinned;
 
+    // Its object moved (or a parent did) since the pose was last compared.
+    bool placeMoved = false;
     Vec2 pendingForce, pendingImpulse;
     float pendingTorque = 0, pendingAngularImpulse = 0;
 };

@@ -9,22 +9,22 @@
 namespace engine {
 namespace {
 
-uint8_t Unit8(float v) {
+constexpr Vec2 kQuadUvs[4] = {{0, 0}, {1, 0}, {1, 1}, {0, 1}};
+
+}  // namespace
+
+uint8_t UnitByte(float v) {
     if (!(v > 0)) return 0;
     if (v >= 1) return 255;
     return static_cast<uint8_t>(std::lround(v * 255.0f));
 }
 
-constexpr Vec2 kQuadUvs[4] = {{0, 0}, {1, 0}, {1, 1}, {0, 1}};
-
-}  // namespace
-
 void PackColor(Color c, Vertex& v) {
     float a = std::clamp(c.a, 0.0f, 1.0f);
-    v.r = Unit8(c.r * a);
-    v.g = Unit8(c.g * a);
-    v.b = Unit8(c.b * a);
-    v.a = Unit8(a);
+    v.r = UnitByte(c.r * a);
+    v.g = UnitByte(c.g * a);
+    v.b = UnitByte(c.b * a);
+    v.a = UnitByte(a);
 }
 
 void FrameBuilder::Begin(const Bounds2& viewBounds, float ppu, uint64_t frameNumber, TextureCache& cache) {
@@ -37,7 +37,6 @@ void FrameBuilder::Begin(const Bounds2& viewBounds, float ppu, uint64_t frameNum
     vertices.clear();
     indices.clear();
     batches.clear();
-    pendingMasks.clear();
     masksDrawn = 0;
     culled = 0;
 }
@@ -52,7 +51,7 @@ uint32_t FrameBuilder::TextureFor(const Sprite& sprite, float screenPixels) {
     return textures->ForSprite(sprite, screenPixels, frame).id;
 }
 
-float FrameBuilder::ScreenSide(const Sprite& sprite, const Affine2& xf) const {
+float SpriteScreenSide(const Sprite& sprite, const Affine2& xf, float pixelsPerUnit) {
     // The texture must be as fine as the sprite is drawn along its own axes,
     // so rotation does not matter, only the scale each axis gets.
     Vec2 size = sprite.WorldSize();
@@ -98,41 +97,24 @@ void FrameBuilder::PushQuad(const Vec2 corners[4], const Vec2 uvs[4], const Vert
     for (uint32_t i : {0u, 1u, 2u, 2u, 3u, 0u}) indices.push_back(base + i);
 }
 
-void FrameBuilder::AddMask(const Sprite& sprite, const Affine2& xf, float alphaCutoff) {
-    if (!sprite.valid) return;
-    MaskQuad m;
-    sprite.Corners(xf, m.corners);
-    if (OffScreen(m.corners)) {
-        ++culled;
-        return;
-    }
-    m.texture = TextureFor(sprite, ScreenSide(sprite, xf));
-    if (!m.texture) return;
-    // A cutoff of 0 would let the transparent margin of the quad mask too;
-    // the smallest step keeps fully transparent texels out.
-    m.cutoff = std::max<uint8_t>(1, Unit8(alphaCutoff));
-    pendingMasks.push_back(m);
-}
-
-void FrameBuilder::EmitMasks(std::span<const uint32_t> list, bool clipped) {
-    maskOrder.assign(list.begin(), list.end());
-    auto byTexture = [&](uint32_t a, uint32_t b) {
-        return pendingMasks[a].texture < pendingMasks[b].texture;
-    };
+void FrameBuilder::EmitMasks(std::span<const MaskQuad> masks, bool clipped) {
+    maskOrder.resize(masks.size());
+    for (uint32_t i = 0; i < masks.size(); ++i) maskOrder[i] = i;
+    auto byTexture = [&](uint32_t a, uint32_t b) { return masks[a].texture < masks[b].texture; };
     // Nearly always one texture (one brush); then there is nothing to sort.
     if (!std::is_sorted(maskOrder.begin(), maskOrder.end(), byTexture))
         std::sort(maskOrder.begin(), maskOrder.end(), byTexture);
     for (uint32_t i : maskOrder) {
-        const MaskQuad& m = pendingMasks[i];
+        const MaskQuad& m = masks[i];
         Batch(m.texture, true, clipped, MaskInteraction::None, 6);
         Vertex colour;
         colour.a = m.cutoff;
         PushQuad(m.corners, kQuadUvs, colour);
     }
-    masksDrawn += list.size();
+    masksDrawn += masks.size();
 }
 
-void FrameBuilder::FinishMasks(std::span<const uint32_t> clipped, std::span<const uint32_t> whole) {
+void FrameBuilder::FinishMasks(std::span<const MaskQuad> clipped, std::span<const MaskQuad> whole) {
     EmitMasks(clipped, true);
     EmitMasks(whole, false);
 }

@@ -47,9 +47,14 @@ struct MaskQuad {
 
 // Premultiplied 8-bit colour, as the sprite program blends it.
 void PackColor(Color c, Vertex& v);
+// 0..1 to 0..255, rounded; out-of-range and NaN values clamp (NaN to 0).
+uint8_t UnitByte(float v);
+// Longest side, in screen pixels, of a sprite drawn through a transform: the
+// size its texture must be made for.
+float SpriteScreenSide(const Sprite& sprite, const Affine2& localToWorld, float pixelsPerUnit);
 
 class FrameBuilder {
-public:
+  public:
     // Starts a frame seen through `view` (world units) at `pixelsPerUnit`.
     void Begin(const Bounds2& view, float pixelsPerUnit, uint64_t frame, TextureCache& textures);
 
@@ -61,9 +66,6 @@ public:
     const Bounds2& View() const { return view; }
     float PixelsPerUnit() const { return pixelsPerUnit; }
 
-    // Masks, all before the first colour item, in the renderer's list order.
-    void AddMask(const Sprite& sprite, const Affine2& localToWorld, float alphaCutoff);
-    std::span<const MaskQuad> Masks() const { return pendingMasks; }
     // A sprite's quad, textured at the size it covers on screen.
     void AddSprite(const Sprite& sprite, const Affine2& localToWorld, Color color, bool flipX, bool flipY,
                    MaskInteraction interaction);
@@ -81,27 +83,27 @@ public:
     // The texture for a sprite at this on-screen size (0 when it cannot be drawn).
     uint32_t TextureFor(const Sprite& sprite, float screenPixels);
 
-    // Emits the gathered masks the stencil needs this frame, by index:
-    // `clipped` ones for a redrawn box, `whole` ones everywhere. Each group
-    // is sorted by texture (the order masks write the stencil in makes no
-    // difference). The renderer calls it once, before the colour items.
-    void FinishMasks(std::span<const uint32_t> clipped, std::span<const uint32_t> whole);
+    // Emits the masks the stencil needs this frame: `clipped` ones for a
+    // redrawn box, `whole` ones everywhere. Each group is sorted by texture
+    // (the order masks write the stencil in makes no difference). The
+    // renderer calls it once, before the colour items.
+    void FinishMasks(std::span<const MaskQuad> clipped, std::span<const MaskQuad> whole);
 
     std::span<const Vertex> Vertices() const { return vertices; }
     std::span<const uint32_t> Indices() const { return indices; }
     std::span<const DrawBatch> Batches() const { return batches; }
-    // Masks on screen, and how many of them this frame drew.
-    size_t MaskCount() const { return pendingMasks.size(); }
+    // Masks this frame drew into the stencil.
     size_t MasksDrawn() const { return masksDrawn; }
     size_t CulledCount() const { return culled; }
 
-private:
+  private:
     void Batch(uint32_t texture, bool mask, bool clipped, MaskInteraction interaction, size_t addIndices);
-    void EmitMasks(std::span<const uint32_t> indices, bool clipped);
+    void EmitMasks(std::span<const MaskQuad> masks, bool clipped);
     void PushQuad(const Vec2 corners[4], const Vec2 uvs[4], const Vertex& colour);
     bool OffScreen(const Vec2 corners[4]) const;
-    // Longest side, in screen pixels, of a sprite drawn through a transform.
-    float ScreenSide(const Sprite& sprite, const Affine2& localToWorld) const;
+    float ScreenSide(const Sprite& sprite, const Affine2& localToWorld) const {
+        return SpriteScreenSide(sprite, localToWorld, pixelsPerUnit);
+    }
 
     Bounds2 view;
     float pixelsPerUnit = 1;
@@ -112,7 +114,6 @@ private:
     std::vector<Vertex> vertices;
     std::vector<uint32_t> indices;
     std::vector<DrawBatch> batches;
-    std::vector<MaskQuad> pendingMasks;
     std::vector<uint32_t> maskOrder;
     size_t masksDrawn = 0;
     size_t culled = 0;

@@ -77,7 +77,10 @@ namespace engine {
     X(GenVertexArrays, glGenVertexArrays, PFNGLGENVERTEXARRAYSPROC)           \
     X(DeleteVertexArrays, glDeleteVertexArrays, PFNGLDELETEVERTEXARRAYSPROC)  \
     X(BindVertexArray, glBindVertexArray, PFNGLBINDVERTEXARRAYPROC)           \
-    X(BlitFramebuffer, glBlitFramebuffer, PFNGLBLITFRAMEBUFFERPROC)
+    X(BlitFramebuffer, glBlitFramebuffer, PFNGLBLITFRAMEBUFFERPROC)           \
+    X(FenceSync, glFenceSync, PFNGLFENCESYNCPROC)                             \
+    X(ClientWaitSync, glClientWaitSync, PFNGLCLIENTWAITSYNCPROC)              \
+    X(DeleteSync, glDeleteSync, PFNGLDELETESYNCPROC)
 // clang-format on
 
 struct GlApi {

@@ -48,13 +48,31 @@ struct Renderer::Gpu {
         if (vbo) gl.DeleteBuffers(1, &vbo);
         if (ibo) gl.DeleteBuffers(1, &ibo);
         if (vao && gl.DeleteVertexArrays) gl.DeleteVertexArrays(1, &vao);
+        if (lastFrameDone) gl.DeleteSync(lastFrameDone);
     }
+    // A headless frame has no swap to end it, and the driver would keep
+    // queueing every frame's work (and its memory) without bound. Like a
+    // swap chain, each frame waits until the one before it is done: the
+    // driver stays one frame ahead, and memory stays flat.
+    void EndHeadlessFrame() {
+        if (!gl.FenceSync) {
+            gl.Finish();
+            return;
+        }
+        GLsync done = gl.FenceSync(GL_SYNC_GPU_COMMANDS_COMPLETE, 0);
+        if (lastFrameDone) {
+            gl.ClientWaitSync(lastFrameDone, GL_SYNC_FLUSH_COMMANDS_BIT, kFrameWaitLimitNs);
+            gl.DeleteSync(lastFrameDone);
+        }
+        lastFrameDone = done;
+    }
+    static constexpr GLuint64 kFrameWaitLimitNs = 5'000'000'000;  // a driver that hangs does not hang us
+    GLsync lastFrameDone = nullptr;
     GlApi gl;
     GpuPrograms programs;
     RenderTarget target;
     TextureCache textures;
     FrameBuilder frame;
-    StencilCache stencil;
     GLuint vao = 0, vbo = 0, ibo = 0;
     size_t vboBytes = 0, iboBytes = 0;
 };
@@ -256,8 +274,15 @@ void Renderer::Register(Drawable& d) {
     AddSlot(drawables, d);
 }
 void Renderer::Unregister(Drawable& d) { RemoveSlot(drawables, d); }
-void Renderer::Register(SpriteMask& m) { AddSlot(masks, m); }
-void Renderer::Unregister(SpriteMask& m) { RemoveSlot(masks, m); }
+void Renderer::Register(SpriteMask& m) {
+    m.registeredWith = this;
+    masks.Add(m);
+}
+void Renderer::Unregister(SpriteMask& m) {
+    m.registeredWith = nullptr;
+    masks.Remove(m);
+}
+void Renderer::MaskChanged(SpriteMask& m) { masks.Touch(m); }
 
 void Renderer::Register(Camera& c) {
     if (c.slot >= 0) return;
@@ -326,7 +351,10 @@ void Renderer::ResolveLayer(Drawable& d) {
 // ---- The frame -------------------------------------------------------------
 
 void Renderer::EndFrame(World& world) {
-    if (!gpu) return;
+    if (!gpu) {
+        masks.Idle();
+        return;
+    }
     SDL_GL_MakeCurrent(static_cast<SDL_Window*>(window), static_cast<SDL_GLContext>(context));
     if (!adopted) AdoptExisting(world);
     UpdateOutputSize(world);
@@ -336,6 +364,8 @@ void Renderer::EndFrame(World& world) {
         SDL_GL_GetDrawableSize(static_cast<SDL_Window*>(window), &w, &h);
         gpu->target.BlitToWindow(w, h);
         SDL_GL_SwapWindow(static_cast<SDL_Window*>(window));
+    } else {
+        gpu->EndHeadlessFrame();
     }
     uint64_t frame = world.clock().FrameCount();
     if (frame % kSweepEvery == 0) gpu->textures.Sweep(frame, kTextureIdleFrames);
@@ -355,7 +385,7 @@ void Renderer::UpdateOutputSize(World& world) {
             outputWidth = w;
             outputHeight = h;
         }
-        gpu->stencil.Invalidate();
+        masks.Invalidate();
     }
     auto* input = world.GetSubsystem<Input>();
     Vec2 size = OutputSize();
@@ -377,7 +407,7 @@ void Renderer::Draw(World& world) {
     if (!camera) {
         gl.ClearColor(0, 0, 0, 1);
         gl.Clear(GL_COLOR_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
-        gpu->stencil.Invalidate();
+        masks.Idle();
         if (!warnedNoCamera) log::Warning("renderer: there is no active camera; nothing is drawn");
         warnedNoCamera = true;
         if (overlays.empty()) return;
@@ -389,11 +419,9 @@ void Renderer::Draw(World& world) {
         float ppu = size.y / (2 * std::max(camera->orthographicSize, 1e-4f));
         frame.Begin(camera->ViewBounds(size), ppu, world.clock().FrameCount(), gpu->textures);
 
-        for (SpriteMask* m : masks)
-            if (const Sprite* s = m->GetSprite())
-                frame.AddMask(*s, m->transform().LocalToWorld(), m->alphaCutoff);
-        if (!options.reuseStencil) gpu->stencil.Invalidate();
-        StencilCache::Plan plan = gpu->stencil.Update(frame.Masks(), frame.View(), ppu, size);
+        if (!options.reuseStencil) masks.Invalidate();
+        StencilCache::Plan plan =
+            masks.Update(frame.View(), ppu, size, world.clock().FrameCount(), gpu->textures);
         frame.FinishMasks(plan.inRegion, plan.whole);
         region = plan.region;
 
@@ -425,7 +453,8 @@ void Renderer::Draw(World& world) {
     Bounds2 view = frame.View();
     DrawOverlays(world, frame, size);
 
-    stats.masks = frame.MaskCount();
+    stats.masks = camera ? masks.OnScreen() : 0;
+    stats.masksLookedAt = camera ? masks.LookedAt() : 0;
     stats.masksDrawn = frame.MasksDrawn();
     stats.culled = frame.CulledCount();
     stats.vertices = frame.Vertices().size();

@@ -28,6 +28,7 @@
 #include "engine/render/render_options.h"
 #include "engine/render/sorting_layers.h"
 #include "engine/render/sprite_cache.h"
+#include "engine/render/stencil_cache.h"
 #include "engine/render/texture_cache.h"
 
 namespace engine {
@@ -36,7 +37,6 @@ class Camera;
 class Drawable;
 class FrameBuilder;
 class OverlayDrawable;
-struct PixelRect;
 class SpriteMask;
 class World;
 
@@ -44,11 +44,12 @@ class World;
 struct FrameStats {
     size_t drawCalls = 0;
     size_t maskDrawCalls = 0;
-    size_t masks = 0;       // masks on screen
-    size_t masksDrawn = 0;  // of them, drawn into the stencil this frame (the rest were there already)
-    size_t drawables = 0;   // drawables drawn
-    size_t overlays = 0;    // overlays drawn
-    size_t culled = 0;      // quads left out as off screen
+    size_t masks = 0;          // masks on screen
+    size_t masksDrawn = 0;     // of them, drawn into the stencil this frame (the rest were there already)
+    size_t masksLookedAt = 0;  // masks whose place was read again this frame (the rest did not change)
+    size_t drawables = 0;      // drawables drawn
+    size_t overlays = 0;       // overlays drawn
+    size_t culled = 0;         // quads left out as off screen
     size_t vertices = 0;
 };
 
@@ -110,13 +111,15 @@ class Renderer final : public Subsystem {
     void Unregister(Drawable& drawable);
     void Register(SpriteMask& mask);
     void Unregister(SpriteMask& mask);
+    // A registered mask's sprite or cutoff changed.
+    void MaskChanged(SpriteMask& mask);
     void Register(Camera& camera);
     void Unregister(Camera& camera);
     void Register(OverlayDrawable& overlay);
     void Unregister(OverlayDrawable& overlay);
     Camera* MainCamera(World& world);
     size_t DrawableCount() const { return drawables.size(); }
-    size_t MaskCount() const { return masks.size(); }
+    size_t MaskCount() const { return masks.Count(); }
     size_t OverlayCount() const { return overlays.size(); }
 
   private:
@@ -162,7 +165,8 @@ class Renderer final : public Subsystem {
     int outputWidth = 0, outputHeight = 0;
 
     std::vector<Drawable*> drawables;
-    std::vector<SpriteMask*> masks;
+    // Registered masks and what the stencil holds of them.
+    StencilCache masks;
     std::vector<Camera*> cameras;  // in registration order: "the first camera" is this order
     std::vector<SortEntry> sortScratch;
     std::vector<OverlayDrawable*> overlays;

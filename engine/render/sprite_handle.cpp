@@ -14,14 +14,12 @@ void SpriteHandle::SetPath(std::string value) {
     resolved = false;
 }
 
-const Sprite* SpriteHandle::Get(const Component& owner) const {
-    if (!resolved) {
-        if (path.empty()) return nullptr;
-        auto* renderer = owner.world().GetSubsystem<Renderer>();
-        if (!renderer) return nullptr;
-        sprite = renderer->Sprites().Get(path);
-        resolved = true;
-    }
+const Sprite* SpriteHandle::Resolve(const Component& owner) const {
+    if (path.empty()) return nullptr;
+    auto* renderer = owner.world().GetSubsystem<Renderer>();
+    if (!renderer) return nullptr;
+    sprite = renderer->Sprites().Get(path);
+    resolved = true;
     return sprite && sprite->valid ? sprite.get() : nullptr;
 }
 

@@ -12,13 +12,18 @@ namespace engine {
 class Component;
 
 class SpriteHandle {
-public:
+  public:
     const std::string& Path() const { return path; }
     void SetPath(std::string value);
     // Null for no path, no renderer yet, or a file that cannot be read.
-    const Sprite* Get(const Component& owner) const;
+    // Inline once resolved: the renderer asks every frame for each mask.
+    const Sprite* Get(const Component& owner) const {
+        if (!resolved) return Resolve(owner);
+        return sprite && sprite->valid ? sprite.get() : nullptr;
+    }
 
-private:
+  private:
+    const Sprite* Resolve(const Component& owner) const;
     std::string path;
     mutable std::shared_ptr<const Sprite> sprite;
     mutable bool resolved = false;

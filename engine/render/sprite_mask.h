@@ -12,23 +12,30 @@
 
 namespace engine {
 
+class Renderer;
+
 class SpriteMask : public Component {
-public:
+  public:
     // Texels with less alpha than this do not mask (the soft rim of a brush).
+    // The field is for templates, which set it before the mask shows; at run
+    // time use SetAlphaCutoff, which the renderer hears of.
     float alphaCutoff = 0.2f;
+    void SetAlphaCutoff(float value);
 
     const std::string& SpritePath() const { return sprite.Path(); }
-    void SetSprite(std::string path) { sprite.SetPath(std::move(path)); }
+    void SetSprite(std::string path);
     const Sprite* GetSprite() const { return sprite.Get(*this); }
     Bounds2 Bounds() const;
 
     void OnEnable() override;
     void OnDisable() override;
 
-private:
+  private:
     friend class Renderer;
+    friend class StencilCache;
     SpriteHandle sprite;
     int slot = -1;
+    Renderer* registeredWith = nullptr;  // while enabled
 };
 
 }  // namespace engine

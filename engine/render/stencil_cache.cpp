@@ -1,8 +1,13 @@
 #include "engine/render/stencil_cache.h"
 
 #include <algorithm>
-#include <bit>
 #include <cmath>
+
+#include "engine/core/game_object.h"
+#include "engine/core/world.h"
+#include "engine/render/sprite.h"
+#include "engine/render/sprite_mask.h"
+#include "engine/render/texture_cache.h"
 
 namespace engine {
 namespace {
@@ -11,115 +16,224 @@ namespace {
 // into it saves little over drawing everything.
 constexpr float kMaxRegionShare = 0.25f;
 
-uint64_t Mix(uint64_t h, uint64_t v) {
-    h ^= v + 0x9E3779B97F4A7C15ull + (h << 6) + (h >> 2);
-    h ^= h >> 31;
-    h *= 0xBF58476D1CE4E5B9ull;
-    return h;
+Bounds2 Union(const Bounds2& a, const Bounds2& b) {
+    return {{std::min(a.min.x, b.min.x), std::min(a.min.y, b.min.y)},
+            {std::max(a.max.x, b.max.x), std::max(a.max.y, b.max.y)}};
 }
-
-Bounds2 BoxOf(const MaskQuad& m) { return Bounds2::Around(std::span<const Vec2>(m.corners, 4)); }
 
 }  // namespace
 
-uint64_t StencilCache::Hash(const MaskQuad& m) {
-    uint64_t h = Mix(m.texture, m.cutoff);
-    for (const Vec2& c : m.corners)
-        h = Mix(Mix(h, std::bit_cast<uint32_t>(c.x)), std::bit_cast<uint32_t>(c.y));
-    return h;
+StencilCache::~StencilCache() {
+    if (!world) return;
+    for (Entry& e : entries) {
+        e.mask->gameObject().Unwatch(watcherId);
+        e.mask->slot = -1;
+    }
+    world->RemoveWatcher(watcherId);
 }
 
-void StencilCache::SortKeys(std::span<const MaskQuad> masks, std::vector<Key>& keys) {
-    keys.clear();
-    for (uint32_t i = 0; i < masks.size(); ++i) keys.push_back({Hash(masks[i]), i});
-    std::sort(keys.begin(), keys.end(), [](const Key& a, const Key& b) { return a.hash < b.hash; });
+void StencilCache::Add(SpriteMask& mask) {
+    if (mask.slot >= 0) return;
+    if (!world) {
+        world = &mask.world();
+        watcherId = world->AddWatcher(*this);
+    }
+    mask.slot = static_cast<int>(entries.size());
+    entries.push_back({&mask});
+    PushDirty(static_cast<size_t>(mask.slot));
+    mask.gameObject().Watch(watcherId);
 }
 
-StencilCache::Plan StencilCache::Full(size_t count) {
+void StencilCache::Remove(SpriteMask& mask) {
+    if (mask.slot < 0) return;
+    auto index = static_cast<size_t>(mask.slot);
+    mask.slot = -1;
+    if (index >= entries.size() || entries[index].mask != &mask) return;
+    mask.gameObject().Unwatch(watcherId);
+    Release(entries[index]);
+    // Order does not matter here, so the last one fills the gap.
+    if (index + 1 < entries.size()) {
+        entries[index] = entries.back();
+        entries[index].mask->slot = static_cast<int>(index);
+        // Its place in the dirty list was the last index, which goes.
+        if (entries[index].dirty) PushDirty(index);
+    }
+    entries.pop_back();
+}
+
+void StencilCache::MarkDirty(size_t index) {
+    Entry& e = entries[index];
+    if (e.dirty) return;
+    e.dirty = true;
+    PushDirty(index);
+}
+
+void StencilCache::PushDirty(size_t index) {
+    // Masks coming and going with no frame drawn between (a renderer that
+    // draws nothing) would grow the list for ever: past two places a mask,
+    // it is made again from the flags, so it keeps the storage it has (and
+    // at least as many pushes come before the next time).
+    if (dirty.size() > 2 * entries.size() + 16) {
+        dirty.clear();
+        for (size_t i = 0; i < entries.size(); ++i)
+            if (entries[i].dirty && i != index) dirty.push_back(static_cast<uint32_t>(i));
+    }
+    dirty.push_back(static_cast<uint32_t>(index));
+}
+
+void StencilCache::Touch(SpriteMask& mask) {
+    if (mask.slot >= 0 && static_cast<size_t>(mask.slot) < entries.size() &&
+        entries[static_cast<size_t>(mask.slot)].mask == &mask)
+        MarkDirty(static_cast<size_t>(mask.slot));
+}
+
+void StencilCache::ObjectChanged(GameObject& object) {
+    for (size_t i = 0; i < object.ComponentCount(); ++i)
+        if (auto* mask = dynamic_cast<SpriteMask*>(object.ComponentAt(i))) Touch(*mask);
+}
+
+void StencilCache::Release(Entry& entry) {
+    if (!entry.onScreen) return;
+    entry.onScreen = false;
+    --onScreen;
+    Forget(entry.quad.texture);
+    gone = anyGone ? Union(gone, entry.box) : entry.box;
+    anyGone = true;
+}
+
+void StencilCache::Use(const Sprite& sprite, float side, uint32_t texture) {
+    for (TextureUse& u : uses)
+        if (u.texture == texture) {
+            ++u.masks;
+            return;
+        }
+    uses.push_back({&sprite, side, texture, 1});
+}
+
+void StencilCache::Forget(uint32_t texture) {
+    for (size_t i = 0; i < uses.size(); ++i)
+        if (uses[i].texture == texture) {
+            if (--uses[i].masks == 0) {
+                uses[i] = uses.back();
+                uses.pop_back();
+            }
+            return;
+        }
+}
+
+void StencilCache::Remake(size_t i, const Bounds2& view, float pixelsPerUnit, uint64_t frame,
+                          TextureCache& textures) {
+    Entry& e = entries[i];
+    e.dirty = false;
+    ++lookedAt;
+    Entry made;
+    const Sprite* sprite = e.mask->GetSprite();
+    if (sprite) {
+        const Affine2 xf = e.mask->transform().LocalToWorld();
+        sprite->Corners(xf, made.quad.corners);
+        made.box = Bounds2::Around(std::span<const Vec2>(made.quad.corners, 4));
+        if (made.box.Overlaps(view)) {
+            made.side = SpriteScreenSide(*sprite, xf, pixelsPerUnit);
+            // Drawn the same as before: the texture it has is right for it.
+            // (Asking again could pick another raster that also fits, and a
+            // redrawn part of the stencil would then differ from the rest.)
+            const bool same = e.onScreen && sprite == e.sprite && made.side == e.side &&
+                              std::equal(e.quad.corners, e.quad.corners + 4, made.quad.corners);
+            made.quad.texture = same ? e.quad.texture : textures.ForSprite(*sprite, made.side, frame).id;
+            // A cutoff of 0 would let the transparent margin of the quad mask too;
+            // the smallest step keeps fully transparent texels out.
+            made.quad.cutoff = std::max<uint8_t>(1, UnitByte(e.mask->alphaCutoff));
+            made.onScreen = made.quad.texture != 0;
+        }
+    }
+    if (e.onScreen && made.onScreen && e.quad == made.quad) return;  // the stencil has it already
+    Release(e);
+    if (!made.onScreen) return;
+    e.onScreen = true;
+    e.sprite = sprite;
+    e.quad = made.quad;
+    e.box = made.box;
+    e.side = made.side;
+    ++onScreen;
+    Use(*sprite, made.side, made.quad.texture);
+    fresh.push_back(static_cast<uint32_t>(i));
+}
+
+StencilCache::Plan StencilCache::Full() {
     whole.clear();
-    for (uint32_t i = 0; i < count; ++i) whole.push_back(i);
+    for (const Entry& e : entries)
+        if (e.onScreen) whole.push_back(e.quad);
     Plan plan;
     plan.whole = whole;
     return plan;
 }
 
-StencilCache::Plan StencilCache::Update(std::span<const MaskQuad> masks, const Bounds2& view,
-                                        float pixelsPerUnit, Vec2 outputSize) {
+StencilCache::Plan StencilCache::Update(const Bounds2& view, float pixelsPerUnit, Vec2 outputSize,
+                                        uint64_t frame, TextureCache& textures) {
+    // A new view places every mask anew (what is on screen, at what size),
+    // and so does a stencil that was lost: drawing everything starts from the
+    // masks themselves.
+    bool remakeAll =
+        !valid || view != heldView || outputSize != heldSize || pixelsPerUnit != heldPixelsPerUnit;
+    // What the masks in the stencil are drawn with stays in the texture cache;
+    // should a texture change all the same, the quads holding it are made again.
+    for (TextureUse& u : uses)
+        if (textures.ForSprite(*u.sprite, u.side, frame).id != u.texture) remakeAll = true;
+
+    fresh.clear();
+    lookedAt = 0;
     inRegion.clear();
     whole.clear();
-    bool sameView = valid && view == heldView && outputSize == heldSize;
+    if (remakeAll) {
+        for (size_t i = 0; i < entries.size(); ++i) Remake(i, view, pixelsPerUnit, frame, textures);
+    } else {
+        // In list order, as a full remake goes: textures are asked for in the
+        // same order, so they come out the same.
+        std::sort(dirty.begin(), dirty.end());
+        for (uint32_t i : dirty)
+            if (i < entries.size() && entries[i].dirty) Remake(i, view, pixelsPerUnit, frame, textures);
+    }
+    dirty.clear();
+
     Plan plan;
-    bool sortedNew = false;
-    if (!sameView) {
-        plan = Full(masks.size());
-    } else if (masks.size() >= held.size() && std::equal(held.begin(), held.end(), masks.begin())) {
-        // The usual frame: the same masks, perhaps a few more at the end.
+    if (remakeAll) {
+        plan = Full();
+    } else if (!anyGone) {
+        // The usual frame: the same masks, perhaps a few more.
         plan.clearAll = false;
-        for (auto i = static_cast<uint32_t>(held.size()); i < masks.size(); ++i) whole.push_back(i);
+        for (uint32_t i : fresh) whole.push_back(entries[i].quad);
         plan.whole = whole;
     } else {
-        // Match old and new masks by value, whatever their order.
-        if (!heldKeysValid) SortKeys(held, heldKeys);
-        SortKeys(masks, newKeys);
-        sortedNew = true;
-        Bounds2 gone;
-        bool anyGone = false;
-        size_t a = 0, b = 0;
-        auto dropOld = [&](uint32_t index) {
-            Bounds2 box = BoxOf(held[index]);
-            gone = anyGone ? Bounds2{{std::min(gone.min.x, box.min.x), std::min(gone.min.y, box.min.y)},
-                                     {std::max(gone.max.x, box.max.x), std::max(gone.max.y, box.max.y)}}
-                           : box;
-            anyGone = true;
-        };
-        while (a < heldKeys.size() || b < newKeys.size()) {
-            if (b == newKeys.size() || (a < heldKeys.size() && heldKeys[a].hash < newKeys[b].hash)) {
-                dropOld(heldKeys[a++].index);
-            } else if (a == heldKeys.size() || newKeys[b].hash < heldKeys[a].hash) {
-                whole.push_back(newKeys[b++].index);
-            } else if (held[heldKeys[a].index] == masks[newKeys[b].index]) {
-                ++a, ++b;  // still there
-            } else {
-                // A hash collision: treat as one gone and one new, which is always right.
-                dropOld(heldKeys[a++].index);
-                whole.push_back(newKeys[b++].index);
-            }
+        // The box in framebuffer pixels, a pixel wider each way for rounding.
+        float x0 = std::floor((gone.min.x - view.min.x) * pixelsPerUnit) - 1;
+        float y0 = std::floor((gone.min.y - view.min.y) * pixelsPerUnit) - 1;
+        float x1 = std::ceil((gone.max.x - view.min.x) * pixelsPerUnit) + 1;
+        float y1 = std::ceil((gone.max.y - view.min.y) * pixelsPerUnit) + 1;
+        x0 = std::clamp(x0, 0.0f, outputSize.x);
+        x1 = std::clamp(x1, 0.0f, outputSize.x);
+        y0 = std::clamp(y0, 0.0f, outputSize.y);
+        y1 = std::clamp(y1, 0.0f, outputSize.y);
+        if ((x1 - x0) * (y1 - y0) > kMaxRegionShare * outputSize.x * outputSize.y) {
+            plan = Full();
+        } else {
+            plan.clearAll = false;
+            plan.clearRegion = true;
+            plan.region = {static_cast<int>(x0), static_cast<int>(y0), static_cast<int>(x1 - x0),
+                           static_cast<int>(y1 - y0)};
+            // Every mask reaching into the cleared box goes back in, clipped to it.
+            Bounds2 box{{view.min.x + x0 / pixelsPerUnit, view.min.y + y0 / pixelsPerUnit},
+                        {view.min.x + x1 / pixelsPerUnit, view.min.y + y1 / pixelsPerUnit}};
+            for (const Entry& e : entries)
+                if (e.onScreen && e.box.Overlaps(box)) inRegion.push_back(e.quad);
+            for (uint32_t i : fresh) whole.push_back(entries[i].quad);
+            plan.inRegion = inRegion;
+            plan.whole = whole;
         }
-        plan.clearAll = false;
-        if (anyGone) {
-            // The box in framebuffer pixels, a pixel wider each way for rounding.
-            float x0 = std::floor((gone.min.x - view.min.x) * pixelsPerUnit) - 1;
-            float y0 = std::floor((gone.min.y - view.min.y) * pixelsPerUnit) - 1;
-            float x1 = std::ceil((gone.max.x - view.min.x) * pixelsPerUnit) + 1;
-            float y1 = std::ceil((gone.max.y - view.min.y) * pixelsPerUnit) + 1;
-            x0 = std::clamp(x0, 0.0f, outputSize.x);
-            x1 = std::clamp(x1, 0.0f, outputSize.x);
-            y0 = std::clamp(y0, 0.0f, outputSize.y);
-            y1 = std::clamp(y1, 0.0f, outputSize.y);
-            if ((x1 - x0) * (y1 - y0) > kMaxRegionShare * outputSize.x * outputSize.y) {
-                plan = Full(masks.size());
-            } else {
-                plan.clearRegion = true;
-                plan.region = {static_cast<int>(x0), static_cast<int>(y0), static_cast<int>(x1 - x0),
-                               static_cast<int>(y1 - y0)};
-                // Every mask reaching into the cleared box goes back in, clipped to it.
-                Bounds2 box{{view.min.x + x0 / pixelsPerUnit, view.min.y + y0 / pixelsPerUnit},
-                            {view.min.x + x1 / pixelsPerUnit, view.min.y + y1 / pixelsPerUnit}};
-                for (uint32_t i = 0; i < masks.size(); ++i)
-                    if (BoxOf(masks[i]).Overlaps(box)) inRegion.push_back(i);
-                plan.inRegion = inRegion;
-            }
-        }
-        if (!plan.clearAll) plan.whole = whole;
     }
-    // Assigning keeps the storage once it has grown to the stroke's size.
-    held.assign(masks.begin(), masks.end());
-    // Keys sorted this frame describe what the stencil now holds; otherwise
-    // they are made when next needed.
-    if (sortedNew) heldKeys.swap(newKeys);
-    heldKeysValid = sortedNew;
+    anyGone = false;
     heldView = view;
     heldSize = outputSize;
+    heldPixelsPerUnit = pixelsPerUnit;
     valid = true;
     return plan;
 }

@@ -615,8 +615,7 @@ bool KeyValueStore::Impl::MoveIntoMemory() {
 
 namespace {
 
-std::unique_ptr<KeyValueStore::Impl> OpenInMemory() {
-    log::Error("progress will not be kept: the store lives in memory for this session");
+std::unique_ptr<KeyValueStore::Impl> MemoryImpl() {
     Attempt attempt = Opener(kInMemory, Mode::ReadWrite).Run();
     if (attempt.impl) return std::move(attempt.impl);
     // Not even memory to spare: every call falls back to its default.
@@ -624,6 +623,12 @@ std::unique_ptr<KeyValueStore::Impl> OpenInMemory() {
     auto impl = std::make_unique<KeyValueStore::Impl>();
     impl->path = kInMemory;
     return impl;
+}
+
+// The fall-back when the data folder cannot hold a store.
+std::unique_ptr<KeyValueStore::Impl> FallBackToMemory() {
+    log::Error("progress will not be kept: the store lives in memory for this session");
+    return MemoryImpl();
 }
 
 // A sound store that cannot be written is read into memory, so the player
@@ -639,7 +644,7 @@ std::unique_ptr<KeyValueStore::Impl> OpenImpl(const fs::path& dataDir) {
     fs::create_directories(dataDir, ec);
     if (ec) {
         log::Error("cannot create data folder {}: {}", dataDir.string(), ec.message());
-        return OpenInMemory();
+        return FallBackToMemory();
     }
     const fs::path file = dataDir / kFileName;
     Attempt attempt = Opener(file, Mode::ReadWrite).Run();
@@ -658,20 +663,20 @@ std::unique_ptr<KeyValueStore::Impl> OpenImpl(const fs::path& dataDir) {
         if (attempt.failure != Failure::BadFile) {
             log::Error("cannot open store {}: {} and it cannot be read ({})", file.string(), cause,
                        attempt.reason);
-            return OpenInMemory();
+            return FallBackToMemory();
         }
     }
     if (attempt.failure == Failure::Unavailable) {
         log::Error("cannot open store {}: {}", file.string(), attempt.reason);
-        return OpenInMemory();
+        return FallBackToMemory();
     }
     log::Error("store {} cannot be used ({}); moving it aside for a fresh one", file.string(),
                attempt.reason);
-    if (!MoveAside(file)) return OpenInMemory();
+    if (!MoveAside(file)) return FallBackToMemory();
     attempt = Opener(file, Mode::ReadWrite).Run();
     if (attempt.impl) return std::move(attempt.impl);
     log::Error("cannot create a fresh store {}: {}", file.string(), attempt.reason);
-    return OpenInMemory();
+    return FallBackToMemory();
 }
 
 }  // namespace
@@ -681,6 +686,10 @@ KeyValueStore::~KeyValueStore() = default;
 
 std::unique_ptr<KeyValueStore> KeyValueStore::Open(const fs::path& dataDir) {
     return std::unique_ptr<KeyValueStore>(new KeyValueStore(OpenImpl(dataDir)));
+}
+
+std::unique_ptr<KeyValueStore> KeyValueStore::OpenInMemory() {
+    return std::unique_ptr<KeyValueStore>(new KeyValueStore(MemoryImpl()));
 }
 
 int KeyValueStore::GetInt(std::string_view key, int defaultValue) const {

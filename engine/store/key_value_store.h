@@ -39,10 +39,13 @@
 namespace engine {
 
 class KeyValueStore {
-public:
+  public:
     // Opens or creates <dataDir>/prefs.sqlite3, creating dataDir if needed.
     // Never returns null.
     static std::unique_ptr<KeyValueStore> Open(const std::filesystem::path& dataDir);
+    // A store that writes nothing anywhere and is gone with the object: for
+    // runs whose progress nobody keeps (the content tools). Never returns null.
+    static std::unique_ptr<KeyValueStore> OpenInMemory();
 
     ~KeyValueStore();
     KeyValueStore(const KeyValueStore&) = delete;
@@ -70,7 +73,7 @@ public:
     // Opaque; only key_value_store.cpp knows what is inside.
     struct Impl;
 
-private:
+  private:
     explicit KeyValueStore(std::unique_ptr<Impl> impl);
     std::unique_ptr<Impl> impl;
 };

@@ -44,7 +44,12 @@ void UiInput::Unregister(Canvas& canvas) {
     std::erase(byOrder, &canvas);
 }
 
+void UiInput::LayOutIfStale() const {
+    if (layoutStale) const_cast<UiInput*>(this)->UpdateLayouts();
+}
+
 void UiInput::UpdateLayouts() {
+    layoutStale = false;
     byOrder.assign(canvases.begin(), canvases.end());
     std::sort(byOrder.begin(), byOrder.end(), [](const Canvas* a, const Canvas* b) {
         if (a->sortingOrder != b->sortingOrder) return a->sortingOrder > b->sortingOrder;
@@ -54,6 +59,7 @@ void UiInput::UpdateLayouts() {
 }
 
 Vec2 UiInput::ToOutput(Vec2 screen) const {
+    LayOutIfStale();
     float height = byOrder.empty() ? 0 : byOrder.front()->ScreenSize().y;
     return {screen.x, height - screen.y};
 }
@@ -81,6 +87,7 @@ const Canvas::Element* TopmostTapTarget(const std::vector<Canvas*>& byOrder, Vis
 }  // namespace
 
 std::optional<Vec2> UiInput::PressPointOf(const Selectable& widget) const {
+    LayOutIfStale();
     const Canvas::Element* e =
         TopmostTapTarget(byOrder, [&widget](const Canvas::Element& element, const Canvas& canvas) {
             return TargetFor(element.graphic->gameObject(), canvas.gameObject()) == &widget;
@@ -147,7 +154,7 @@ void UiInput::BeginFrame(World& w) {
         });
     }
 
-    UpdateLayouts();
+    layoutStale = true;
     const Input* input = w.GetSubsystem<Input>();
     if (!input) return;
     Vec2 at = input->PointerPosition();

@@ -49,7 +49,9 @@ class UiInput final : public Subsystem {
     // that takes taps, in screen pixels, by the last layout. None when no
     // such picture of it is on screen.
     std::optional<Vec2> PressPointOf(const Selectable& widget) const;
-    // Lays every canvas out again (BeginFrame does it before it looks).
+    // Lays every canvas out again. A frame lays them out when something
+    // first asks where the UI is (a press, a drag, a release, a raycast),
+    // so a frame nobody touches lays out nothing for input.
     void UpdateLayouts();
 
     // Whether the current press landed on a raycast target: from the frame
@@ -75,9 +77,11 @@ class UiInput final : public Subsystem {
     void Drag(World& world, Vec2 position);
     void Up(World& world, Vec2 position);
     Vec2 ToOutput(Vec2 screenPosition) const;
+    void LayOutIfStale() const;
 
-    std::vector<Canvas*> canvases;  // enabled ones
-    std::vector<Canvas*> byOrder;   // topmost first, rebuilt each frame
+    std::vector<Canvas*> canvases;         // enabled ones
+    mutable std::vector<Canvas*> byOrder;  // topmost first, rebuilt with each layout
+    mutable bool layoutStale = true;       // since the frame began
     uint64_t nextStamp = 1;
     Ref<Selectable> pressed;
     bool pressOnUi = false;

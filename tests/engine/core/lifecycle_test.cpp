@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -70,6 +71,65 @@ TEST(Lifecycle, ActiveStateFollowsTheHierarchy) {
     r->SetEnabled(false);
     EXPECT_EQ(j.back(), "c.OnDisable");
     EXPECT_EQ(j.size(), 3u);
+}
+
+// Updates go in the order components were added, whatever was hidden,
+// shown, disabled or destroyed in between, and a change made by an earlier
+// update in the same pass counts for the later ones.
+TEST(Lifecycle, UpdatesKeepTheirOrderAsObjectsComeAndGo) {
+    struct Ticker : Component {
+        Ticker(std::vector<int>& order, int n) : order(order), n(n) {}
+        void Update() override {
+            order.push_back(n);
+            if (onUpdate) onUpdate();
+        }
+        std::vector<int>& order;
+        int n;
+        std::function<void()> onUpdate;
+    };
+    World world;
+    std::vector<int> order;
+    std::vector<Ticker*> tickers;
+    // Enough of them for long runs of hidden ones.
+    for (int n = 0; n < 40; ++n)
+        tickers.push_back(world.CreateObject("t" + std::to_string(n))->AddComponent<Ticker>(order, n));
+    world.Frame();  // Start
+    for (int n = 0; n < 40; ++n)
+        if (n % 13 != 0) tickers[static_cast<size_t>(n)]->gameObject().SetActive(false);
+    order.clear();
+    world.Frame();
+    EXPECT_EQ(order, (std::vector<int>{0, 13, 26, 39}));
+
+    // Ticker 13 shows 30 (later in the list: this pass) and 5 (earlier: next
+    // pass), and hides 26 and disables 39 (later: not this pass).
+    tickers[13]->onUpdate = [&] {
+        tickers[30]->gameObject().SetActive(true);
+        tickers[5]->gameObject().SetActive(true);
+        tickers[26]->gameObject().SetActive(false);
+        tickers[39]->SetEnabled(false);
+        tickers[13]->onUpdate = nullptr;
+    };
+    order.clear();
+    world.Frame();
+    EXPECT_EQ(order, (std::vector<int>{0, 13, 30}));
+    order.clear();
+    world.Frame();
+    EXPECT_EQ(order, (std::vector<int>{0, 5, 13, 30}));
+
+    world.Destroy(tickers[0]);
+    tickers[39]->SetEnabled(true);
+    for (int n = 20; n < 25; ++n) world.Destroy(&tickers[static_cast<size_t>(n)]->gameObject());
+    tickers[22]->gameObject().SetActive(true);  // shown: its frame runs, it goes at the end of it
+    order.clear();
+    world.Frame();
+    EXPECT_EQ(order, (std::vector<int>{5, 13, 22, 30, 39}));
+    GameObject* late = world.CreateObject("late");
+    late->AddComponent<Ticker>(order, 99);
+    for (int n = 1; n < 13; ++n) tickers[static_cast<size_t>(n)]->gameObject().SetActive(true);
+    world.Frame();  // the new one starts
+    order.clear();
+    world.Frame();
+    EXPECT_EQ(order, (std::vector<int>{1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 30, 39, 99}));
 }
 
 TEST(Lifecycle, ObjectsMadeInactiveAwakeOnlyWhenFirstActivated) {

@@ -1,6 +1,8 @@
 // Bodies: falling, resting, forces, constraints, body types, and the link
 // between a body and its object's transform.
 #include <cmath>
+#include <functional>
+#include <vector>
 
 #include "physics_test_world.h"
 
@@ -307,6 +309,55 @@ TEST_F(Bodies, AStaticColliderMovedAwayLetsWhatRestedOnItFall) {
     shelf->transform().SetPosition({0, -10, 0});
     Seconds(0.5);
     EXPECT_LT(crate->transform().Position().y, 0.5f);
+}
+
+// However game code moves a static shelf (itself, through a parent, by
+// giving it another parent), the crate resting on it loses it at the next
+// step, and a query sees the shelf where it went at once.
+TEST_F(Bodies, EveryWayOfMovingAShelfReachesThePhysics) {
+    struct Case {
+        const char* name;
+        std::function<void(GameObject& shelf, GameObject& stand, GameObject& elsewhere)> move;
+    };
+    const Case cases[] = {
+        {"the shelf itself",
+         [](GameObject& shelf, GameObject&, GameObject&) {
+             shelf.transform().SetPosition({0, -10, 0});
+         }},
+        {"its parent",
+         [](GameObject&, GameObject& stand, GameObject&) {
+             stand.transform().SetPosition({0, -10, 0});
+         }},
+        {"its parent's parent, turned",
+         [](GameObject& shelf, GameObject&, GameObject&) {
+             GameObject* top = shelf.Parent()->Parent();
+             top->transform().SetPosition({0, 10, 0});
+             top->transform().SetRotation(180);
+         }},
+        {"another parent, local place kept",
+         [](GameObject& shelf, GameObject&, GameObject& elsewhere) { shelf.SetParent(&elsewhere, false); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::vector<GameObject*> left = world.Roots();
+        for (GameObject* o : left) world.Destroy(o);
+        world.Frame();
+        GameObject* top = Object("Top", {0, 0});
+        GameObject* stand = Object("Stand", {0, 0}, top);
+        auto* shelf = Object("Shelf", {0, 0}, stand)->AddComponent<BoxCollider2D>();
+        shelf->SetSize({4, 1});
+        GameObject* elsewhere = Object("Elsewhere", {0, -10});
+        Rigidbody2D* crate = Crate("Crate", {0, 1});
+        Seconds(1.5);
+        ASSERT_TRUE(crate->IsSleeping());
+        ASSERT_EQ(physics.OverlapPoint({0, 0}), shelf);
+
+        c.move(shelf->gameObject(), *stand, *elsewhere);
+        EXPECT_EQ(physics.OverlapPoint({0, 0}), nullptr) << "the query still finds the shelf where it was";
+        EXPECT_EQ(physics.OverlapPoint(shelf->transform().Position().xy()), shelf);
+        Seconds(0.5);
+        EXPECT_LT(crate->transform().Position().y, 0.5f) << "the crate still rests on the shelf";
+    }
 }
 
 TEST_F(Bodies, ANestedBodyMovesOnlyByItsOwnPhysics) {

@@ -14,7 +14,7 @@ namespace engine::test {
 namespace {
 
 class MaskTest : public RenderTest {
-protected:
+  protected:
     // A disc of radius `radius` world units.
     SpriteMask* AddMask(Vec2 position, float radius = 1, GameObject* parent = nullptr) {
         GameObject* o = world.CreateObject("Mask", parent);
@@ -98,7 +98,7 @@ TEST_F(MaskTest, AlphaCutoffDecidesWhichTexelsMask) {
     for (Case c :
          {Case{0.0f, true}, Case{0.2f, true}, Case{0.49f, true}, Case{0.51f, false}, Case{1.0f, false}}) {
         SCOPED_TRACE(testing::Message() << "cutoff " << c.cutoff);
-        mask->alphaCutoff = c.cutoff;
+        mask->SetAlphaCutoff(c.cutoff);
         Frame();
         EXPECT_TRUE(Near(At({-1.5f, 0}), c.leftMasks ? kBlack : kWhite)) << "left half";
         EXPECT_TRUE(Near(At({1.5f, 0}), kBlack)) << "right half";
@@ -192,6 +192,11 @@ TEST_F(MaskTest, TheStencilKeepsWhatDidNotChange) {
     Frame();
     EXPECT_EQ(renderer->LastFrame().masksDrawn, 0u) << "nothing changed";
     EXPECT_EQ(renderer->LastFrame().maskDrawCalls, 0u);
+    EXPECT_EQ(renderer->LastFrame().masksLookedAt, 0u) << "a mask that did not move is not looked at";
+    camera->gameObject().SetLayer(3);
+    world.CreateObject("Elsewhere")->transform().SetLocalPosition({1, 1, 0});
+    Frame();
+    EXPECT_EQ(renderer->LastFrame().masksLookedAt, 0u) << "nor when other things move";
     EXPECT_TRUE(Near(At({-4.5f, -4.5f}), kRed)) << "yet still masked";
     EXPECT_TRUE(Near(At({-4, -4.5f}), kWhite));
 
@@ -199,6 +204,7 @@ TEST_F(MaskTest, TheStencilKeepsWhatDidNotChange) {
     AddMask({5, 9}, 0.3f);
     Frame();
     EXPECT_EQ(renderer->LastFrame().masksDrawn, 2u) << "a stroke going on draws only its new masks";
+    EXPECT_EQ(renderer->LastFrame().masksLookedAt, 2u);
     EXPECT_TRUE(Near(At({-4, -4.5f}), kRed));
 
     // A pooled mask taken from one place and laid at another.
@@ -226,6 +232,7 @@ TEST(StencilReuseTest, MatchesDrawingEveryMaskEveryFrame) {
         Renderer* renderer = nullptr;
         Camera* camera = nullptr;
         GameObject* stroke = nullptr;
+        GameObject* nested = nullptr;  // a group inside the stroke's, moved on its own
         std::vector<GameObject*> masks;
     };
     Side sides[2];
@@ -241,13 +248,14 @@ TEST(StencilReuseTest, MatchesDrawingEveryMaskEveryFrame) {
         picture->gameObject().transform().SetLocalScale({20, 20, 1});
         picture->maskInteraction = MaskInteraction::VisibleInsideMask;
         side.stroke = side.world.CreateObject("Stroke");
+        side.nested = side.world.CreateObject("Nested", side.stroke);
     }
     Random random(7);
     auto both = [&](auto&& action) {
         for (Side& side : sides) action(side);
     };
-    for (int frame = 0; frame < 120; ++frame) {
-        int what = random.Range(0, 10);
+    for (int frame = 0; frame < 200; ++frame) {
+        int what = random.Range(0, 12);
         float x = random.Range(-5.0f, 5.0f), y = random.Range(-9.0f, 9.0f), r = random.Range(0.1f, 1.2f);
         int pick = random.Range(0, 1000);
         both([&](Side& side) {
@@ -264,7 +272,7 @@ TEST(StencilReuseTest, MatchesDrawingEveryMaskEveryFrame) {
             } else if (what == 5) {
                 m->SetActive(!m->ActiveSelf());
             } else if (what == 6) {
-                m->GetComponent<SpriteMask>()->alphaCutoff = r / 1.2f;
+                m->GetComponent<SpriteMask>()->SetAlphaCutoff(r / 1.2f);
             } else if (what == 7) {
                 side.world.Destroy(m);
                 side.masks.erase(side.masks.begin() +
@@ -273,6 +281,10 @@ TEST(StencilReuseTest, MatchesDrawingEveryMaskEveryFrame) {
                 side.camera->transform().SetPosition({x * 0.05f, y * 0.05f, -10});
             } else if (what == 8) {
                 side.stroke->transform().SetLocalPosition({x * 0.1f, 0, 0});
+            } else if (what == 10) {  // a laid mask handed to the other group, or back
+                m->SetParent(m->Parent() == side.stroke ? side.nested : side.stroke, pick % 2 == 0);
+            } else if (what == 11) {
+                side.nested->transform().SetLocalRotation(x * 10);
             }
             // 9: a frame where nothing happens
             side.world.Frame();

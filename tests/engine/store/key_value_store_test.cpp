@@ -22,7 +22,7 @@ using log::Level;
 using test::TempDir;
 
 class StoreTest : public testing::Test {
-protected:
+  protected:
     std::unique_ptr<KeyValueStore> Open() {
         auto store = KeyValueStore::Open(dir.Path());
         EXPECT_FALSE(store->IsInMemory());
@@ -46,6 +46,24 @@ TEST_F(StoreTest, CreatesMissingParentFolders) {
     nested->SetInt("CurrentLevel", 4);
     nested.reset();
     EXPECT_EQ(KeyValueStore::Open(dir.Path() / "a" / "b" / "save")->GetInt("CurrentLevel"), 4);
+}
+
+// Asked for, memory is a store like any other, only not kept: no error, no
+// file, and a second one starts empty.
+TEST(MemoryStore, WorksWithoutAFileAndIsGoneWithTheObject) {
+    log::Capture capture;
+    auto store = KeyValueStore::OpenInMemory();
+    EXPECT_TRUE(store->IsInMemory());
+    EXPECT_EQ(store->Path(), std::filesystem::path(":memory:"));
+    store->SetInt("CurrentLevel", 9);
+    store->SetString("Lang", "ja");
+    EXPECT_EQ(store->GetInt("CurrentLevel"), 9);
+    EXPECT_EQ(store->GetString("Lang"), "ja");
+    EXPECT_EQ(store->GetFloat("Lang", 2.5f), 2.5f) << "types are kept apart as in a file";
+    store->DeleteKey("Lang");
+    EXPECT_FALSE(store->HasKey("Lang"));
+    EXPECT_EQ(capture.Count(Level::Error), 0u);
+    EXPECT_FALSE(KeyValueStore::OpenInMemory()->HasKey("CurrentLevel"));
 }
 
 TEST_F(StoreTest, IntsRoundTripAcrossTheWholeRange) {
@@ -257,7 +275,7 @@ TEST_F(StoreTest, EmptyKeyAndValueAreRealEntries) {
 
 // A second connection, as another process would see the file.
 class RawConnection {
-public:
+  public:
     explicit RawConnection(const std::filesystem::path& file) {
         EXPECT_EQ(sqlite3_open(file.c_str(), &db), SQLITE_OK);
     }
@@ -278,7 +296,7 @@ public:
         return out;
     }
 
-private:
+  private:
     sqlite3* db = nullptr;
 };
 

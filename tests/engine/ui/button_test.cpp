@@ -26,6 +26,25 @@ class ButtonTest : public UiTest {
     std::string clicks;
 };
 
+// Frames nobody touches lay nothing out for input; the first tap after the
+// UI moved must still find it where it now is, not where the last layout put it.
+TEST_F(ButtonTest, ATapAfterUntouchedFramesFindsTheWidgetWhereItMoved) {
+    ui::Button* button = AddButton("Play", 100, 100, 200, 200);
+    Frame();
+    TapAt(Screen(200, 200));
+    ASSERT_EQ(clicks, "Play;");
+    Frame();
+    // Moved after the last frame was laid out.
+    button->transform().SetLocalPosition({400, 600, 0});
+    const Vec2 now = Screen(600, 800);
+    TapAt(now);
+    EXPECT_EQ(clicks, "Play;Play;");
+    auto point = ui->PressPointOf(*button);
+    ASSERT_TRUE(point.has_value());
+    EXPECT_NEAR(point->x, now.x, 0.5f);
+    EXPECT_NEAR(point->y, now.y, 0.5f);
+}
+
 TEST_F(ButtonTest, ATapGoesToTheTopmostWidgetThatTakesIt) {
     struct Case {
         const char* name;
