@@ -138,4 +138,6 @@ std::vector<std::string> AdsManager::request(std::string_view keyId) const {
     }
 }
 
-void AdsManager::FirebaseTrackEvent(std::string_view name) const { FirebaseManager::TrackEvent(std::string(name)); }
+void AdsManager::FirebaseTrackEvent(std::string_view name) const {
+    FirebaseManager::TrackEvent(std::string(name));
+}

@@ -15,7 +15,9 @@ namespace fs = std::filesystem;
 
 // Texts stay as the designer typed them (UTF-8, not \u escapes), so that a
 // map the recorder rewrites differs from its file only where a take changed.
-std::string MapFileText(const nlohmann::ordered_json& document) { return document.dump(1, ' ', false) + '\n'; }
+std::string MapFileText(const nlohmann::ordered_json& document) {
+    return document.dump(1, ' ', false) + '\n';
+}
 
 std::optional<std::string> WriteFileAtomically(const fs::path& file, const std::string& text) {
     std::string temp = (file.parent_path() / ("." + file.filename().string() + ".XXXXXX")).string();

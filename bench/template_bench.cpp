@@ -2,16 +2,14 @@
 // it from its file, for a 200-object level. Cloning is what the game does on
 // every level start and retry, so it should be several times cheaper.
 #include <benchmark/benchmark.h>
-
+#include <fmt/format.h>
 #include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
+#include <nlohmann/json.hpp>
 #include <string>
 #include <vector>
-
-#include <fmt/format.h>
-#include <nlohmann/json.hpp>
 
 #include "engine/content/text_file.h"
 #include "engine/core/component_registry.h"
@@ -49,7 +47,8 @@ struct Rule : Component {
 };
 
 void RegisterBenchComponents(ComponentRegistry& registry) {
-    registry.RegisterEnum<Shape>({{"Box", Shape::Box}, {"Circle", Shape::Circle}, {"Polygon", Shape::Polygon}});
+    registry.RegisterEnum<Shape>(
+        {{"Box", Shape::Box}, {"Circle", Shape::Circle}, {"Polygon", Shape::Polygon}});
     registry.Register<Piece>("Piece")
         .Field("number", &Piece::number)
         .Field("mass", &Piece::mass)
@@ -85,25 +84,27 @@ std::string MakeLevelJson() {
         for (int p = 0; p < PiecesIn(g); ++p) {
             std::string id = fmt::format("p{}_{}", g, p);
             std::string next = fmt::format("p{}_{}", g, (p + 1) % PiecesIn(g));
-            children.push_back({{"id", id},
-                                {"name", fmt::format("Piece {}", p)},
-                                {"position", {p * 0.5, g * 0.25, 0}},
-                                {"rotation", p * 3},
-                                {"components",
-                                 {{{"type", "Piece"},
-                                   {"fields",
-                                    {{"number", p},
-                                     {"mass", 1.5},
-                                     {"label", fmt::format("piece-{}", id)},
-                                     {"size", {1, 2}},
-                                     {"tint", "#FF8800"},
-                                     {"shape", "Circle"},
-                                     {"steps", {1, 2, 3}}}}},
-                                  {{"type", "Sensor"},
-                                   {"id", fmt::format("{}_sensor", id)},
-                                   {"fields", {{"once", true}, {"radius", 0.5}, {"watched", next}, {"piece", next}}}}}}});
+            children.push_back(
+                {{"id", id},
+                 {"name", fmt::format("Piece {}", p)},
+                 {"position", {p * 0.5, g * 0.25, 0}},
+                 {"rotation", p * 3},
+                 {"components",
+                  {{{"type", "Piece"},
+                    {"fields",
+                     {{"number", p},
+                      {"mass", 1.5},
+                      {"label", fmt::format("piece-{}", id)},
+                      {"size", {1, 2}},
+                      {"tint", "#FF8800"},
+                      {"shape", "Circle"},
+                      {"steps", {1, 2, 3}}}}},
+                   {{"type", "Sensor"},
+                    {"id", fmt::format("{}_sensor", id)},
+                    {"fields", {{"once", true}, {"radius", 0.5}, {"watched", next}, {"piece", next}}}}}}});
         }
-        groups.push_back({{"id", fmt::format("g{}", g)}, {"name", fmt::format("Group {}", g)}, {"children", children}});
+        groups.push_back(
+            {{"id", fmt::format("g{}", g)}, {"name", fmt::format("Group {}", g)}, {"children", children}});
     }
     json rule = {{"type", "Rule"},
                  {"fields",
@@ -111,13 +112,14 @@ std::string MakeLevelJson() {
                    {"winObjects", {"g0", "g1", "p2_3"}},
                    {"sensors", {"p0_0_sensor", "p5_5", "p9_17_sensor"}},
                    {"anchor", "p4_4"}}}};
-    json level = {{"objects", {{{"id", "root"}, {"name", "Level 0001"}, {"components", {rule}}, {"children", groups}}}}};
+    json level = {{"objects",
+                   {{{"id", "root"}, {"name", "Level 0001"}, {"components", {rule}}, {"children", groups}}}}};
     return level.dump(2);
 }
 
 // The level written to a file of its own, removed afterwards.
 class LevelFile {
-public:
+  public:
     LevelFile() {
         folder = std::filesystem::temp_directory_path() / fmt::format("rubout_template_bench_{}", ::getpid());
         std::filesystem::create_directories(folder / "levels");
@@ -130,7 +132,7 @@ public:
     const std::filesystem::path& Root() const { return folder; }
     std::filesystem::path Path() const { return folder / "levels" / "Level 0001.json"; }
 
-private:
+  private:
     std::filesystem::path folder;
 };
 
@@ -166,7 +168,8 @@ void ParseFromFileAndClone(benchmark::State& state) {
     for (auto _ : state) {
         std::vector<ContentError> errors;
         auto text = ReadTextFile(file.Path());
-        auto level = text ? ParseTemplate(registry, *text, "levels/Level 0001.json", file.Root(), errors) : nullptr;
+        auto level =
+            text ? ParseTemplate(registry, *text, "levels/Level 0001.json", file.Root(), errors) : nullptr;
         if (!level) {
             state.SkipWithError("the level did not parse");
             return;

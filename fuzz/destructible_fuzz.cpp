@@ -11,8 +11,8 @@
 #include <cstdlib>
 #include <vector>
 
-#include "engine/geometry/convex_decomposition.h"
 #include "engine/destructible/sprite_shape.h"
+#include "engine/geometry/convex_decomposition.h"
 
 namespace rubout::fuzz {
 namespace {
@@ -73,7 +73,8 @@ std::string CheckShape(const SpriteShape& shape, uint8_t threshold, float tolera
         partArea += part.area;
         for (const auto& piece : *part.cover) {
             if (!engine::IsConvexPiece(piece))
-                return fmt::format("{}: a piece of {} points is not a convex polygon of at most 8", when, piece.size());
+                return fmt::format("{}: a piece of {} points is not a convex polygon of at most 8", when,
+                                   piece.size());
             for (auto p : piece)
                 if (p.x < 0 || p.y < 0 || p.x > static_cast<float>(shape.Bitmap().Width()) ||
                     p.y > static_cast<float>(shape.Bitmap().Height()))
@@ -99,7 +100,8 @@ std::string CheckDestructibleGeometry(const uint8_t* data, size_t size) {
     cut.y1 = cut.y0 + 1 + data[7] % height;
     AlphaBitmap bitmap(width, height);
     for (size_t i = 8; i < size && i - 8 < static_cast<size_t>(width) * static_cast<size_t>(height); ++i)
-        bitmap.Set(static_cast<int>((i - 8) % static_cast<size_t>(width)), static_cast<int>((i - 8) / static_cast<size_t>(width)), data[i]);
+        bitmap.Set(static_cast<int>((i - 8) % static_cast<size_t>(width)),
+                   static_cast<int>((i - 8) / static_cast<size_t>(width)), data[i]);
 
     engine::ShapeSettings settings{threshold, tolerance};
     SpriteShape shape(bitmap, settings);
@@ -114,7 +116,8 @@ std::string CheckDestructibleGeometry(const uint8_t* data, size_t size) {
 
     SpriteShape fresh(shape.Bitmap(), settings);
     fresh.Update();
-    if (Canonical(shape) != Canonical(fresh)) return "outlines traced again after the cut differ from a full trace";
+    if (Canonical(shape) != Canonical(fresh))
+        return "outlines traced again after the cut differ from a full trace";
 
     // Pieces taken out carry exactly their own pixels and outlines (a few
     // are enough: noise has hundreds).
@@ -122,11 +125,13 @@ std::string CheckDestructibleGeometry(const uint8_t* data, size_t size) {
         const size_t before = shape.Bitmap().CountAtLeast(threshold);
         engine::PixelBox crop;
         SpriteShape piece = shape.ExtractPart(shape.Parts().size() - 1, crop);
-        if (piece.Parts().size() != 1) return fmt::format("an extracted piece has {} parts", piece.Parts().size());
+        if (piece.Parts().size() != 1)
+            return fmt::format("an extracted piece has {} parts", piece.Parts().size());
         if (std::string e = CheckShape(piece, threshold, tolerance, "extracted piece"); !e.empty()) return e;
         if (shape.Bitmap().CountAtLeast(threshold) + piece.Bitmap().CountAtLeast(threshold) != before)
             return "extracting a piece lost or doubled solid pixels";
-        if (std::string e = CheckShape(shape, threshold, tolerance, "after an extraction"); !e.empty()) return e;
+        if (std::string e = CheckShape(shape, threshold, tolerance, "after an extraction"); !e.empty())
+            return e;
     }
     return {};
 }

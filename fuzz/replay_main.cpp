@@ -28,7 +28,8 @@ int main(int argc, char** argv) {
         } else if (std::filesystem::is_directory(arg)) {
             for (const auto& entry : std::filesystem::directory_iterator(arg)) {
                 std::ifstream in(entry.path(), std::ios::binary);
-                std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+                std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)),
+                                           std::istreambuf_iterator<char>());
                 LLVMFuzzerTestOneInput(bytes.data(), bytes.size());
             }
         }
@@ -38,9 +39,10 @@ int main(int argc, char** argv) {
     for (int run = 0; run < runs; ++run) {
         input.resize(static_cast<size_t>(random.Range(0, 256)));
         for (auto& b : input)
-            b = random.Range(0, 4) == 0 ? static_cast<uint8_t>(random.Range(0, 256))
-                                        : static_cast<uint8_t>(alphabet[static_cast<size_t>(
-                                              random.Range(0, static_cast<int>(alphabet.size())))]);
+            b = random.Range(0, 4) == 0
+                    ? static_cast<uint8_t>(random.Range(0, 256))
+                    : static_cast<uint8_t>(
+                          alphabet[static_cast<size_t>(random.Range(0, static_cast<int>(alphabet.size())))]);
         LLVMFuzzerTestOneInput(input.data(), input.size());
     }
     std::printf("%d inputs replayed\n", runs);

@@ -45,11 +45,20 @@ void BoxCheck::Recolour() {
     engine::ui::Image* image = box.Get();
     if (!image) return;
     switch (status) {
-        case 0: image->SetColor(kUnset); break;
-        case 1: image->SetColor(kMustErase); break;
-        case 2: image->SetColor(kMustKeep); break;
-        case kStatusOff: image->SetColor(kSwitchedOff); break;
-        default: break;  // an unknown status keeps its colour
+        case 0:
+            image->SetColor(kUnset);
+            break;
+        case 1:
+            image->SetColor(kMustErase);
+            break;
+        case 2:
+            image->SetColor(kMustKeep);
+            break;
+        case kStatusOff:
+            image->SetColor(kSwitchedOff);
+            break;
+        default:
+            break;  // an unknown status keeps its colour
     }
 }
 
@@ -62,9 +71,15 @@ void BoxCheckCreateMap::Start() {
 
 void BoxCheckCreateMap::ChangedState() {
     switch (state) {
-        case BoxCheckState::normal: state = BoxCheckState::win; break;
-        case BoxCheckState::win: state = BoxCheckState::lose; break;
-        default: state = BoxCheckState::normal; break;
+        case BoxCheckState::normal:
+            state = BoxCheckState::win;
+            break;
+        case BoxCheckState::win:
+            state = BoxCheckState::lose;
+            break;
+        default:
+            state = BoxCheckState::normal;
+            break;
     }
     Recolour();
 }
@@ -80,8 +95,14 @@ void BoxCheckCreateMap::Recolour() {
     auto* image = GetComponent<engine::ui::Image>();
     if (!image) return;
     switch (state) {
-        case BoxCheckState::win: image->SetColor({0, 1, 0, 1}); break;
-        case BoxCheckState::normal: image->SetColor({0, 0, 0, 0.1f}); break;
-        default: image->SetColor({1, 0, 0, 1}); break;
+        case BoxCheckState::win:
+            image->SetColor({0, 1, 0, 1});
+            break;
+        case BoxCheckState::normal:
+            image->SetColor({0, 0, 0, 0.1f});
+            break;
+        default:
+            image->SetColor({1, 0, 0, 1});
+            break;
     }
 }

@@ -30,5 +30,6 @@ void CheckObjectConnect::CheckJoint() {
         return;
     }
     engine::Rigidbody2D* fallback = FallbackBody();
-    if (fallback && fallback != weld->ConnectedBody() && fallback != weld->AttachedRigidbody()) weld->SetConnectedBody(fallback);
+    if (fallback && fallback != weld->ConnectedBody() && fallback != weld->AttachedRigidbody())
+        weld->SetConnectedBody(fallback);
 }

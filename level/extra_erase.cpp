@@ -11,7 +11,8 @@ void extraErase::OnTriggerEnter2D(engine::Collider2D& other) {
     if (!controller) return;
     // A cut piece answers for the destructible sprite it belongs to.
     const engine::GameObject* owner = &other.gameObject();
-    if (const engine::DestructibleSprite* sprite = engine::DestructibleSpriteOf(other)) owner = &sprite->gameObject();
+    if (const engine::DestructibleSprite* sprite = engine::DestructibleSpriteOf(other))
+        owner = &sprite->gameObject();
     const bool meant = owner->CompareTag(tags::kDeletable) || owner->CompareTag(tags::kTarget);
 
     Map* played = controller->curMap.Get();

@@ -9,11 +9,13 @@
 
 namespace {
 
-void CheckList(std::string_view field, std::string_view text, size_t boxCount, std::vector<std::string>& problems) {
+void CheckList(std::string_view field, std::string_view text, size_t boxCount,
+               std::vector<std::string>& problems) {
     if (text.empty()) return;
     const std::vector<std::string_view> pieces = SplitCommaList(text);
     for (size_t i = 0; i < pieces.size(); ++i)
-        if (!ParseListEntry(pieces[i])) problems.push_back(fmt::format("{}: entry {} is not a number", field, i));
+        if (!ParseListEntry(pieces[i]))
+            problems.push_back(fmt::format("{}: entry {} is not a number", field, i));
     if (pieces.size() < boxCount)
         problems.push_back(fmt::format("{}: {} entries for {} boxes", field, pieces.size(), boxCount));
 }

@@ -2,9 +2,8 @@
 
 #include <fmt/format.h>
 
-#include <optional>
-
 #include <nlohmann/json.hpp>
+#include <optional>
 
 #include "engine/content/json_file.h"
 #include "engine/core/field_codec.h"
@@ -30,7 +29,8 @@ LevelList LevelList::Load(const engine::TemplateLibrary& templates, const std::f
     std::optional<nlohmann::json> json = engine::ReadJsonFile(templates.ContentRoot(), relativePath, errors);
     if (!json) return list;
     if (!json->is_object()) {
-        reader.Fail("", "expected an object with \"maxLevelNormal\" and \"Level\", got " + engine::DescribeJson(*json));
+        reader.Fail("", "expected an object with \"maxLevelNormal\" and \"Level\", got " +
+                            engine::DescribeJson(*json));
         return list;
     }
     for (const auto& [key, value] : json->items())
@@ -56,7 +56,8 @@ LevelList LevelList::Load(const engine::TemplateLibrary& templates, const std::f
         const nlohmann::json& item = (*levels)[i];
         const std::string at = fmt::format("/Level/{}", i);
         if (!item.is_object()) {
-            reader.Fail(at, "expected an object with \"name\" and \"Level\", got " + engine::DescribeJson(item));
+            reader.Fail(at,
+                        "expected an object with \"name\" and \"Level\", got " + engine::DescribeJson(item));
             continue;
         }
         LevelNormal entry;
@@ -64,8 +65,9 @@ LevelList LevelList::Load(const engine::TemplateLibrary& templates, const std::f
             if (key != "name" && key != "Level") reader.Fail(at + "/" + key, "unknown member");
         auto name = item.find("name");
         if (name == item.end() || !name->is_string()) {
-            reader.Fail(at + "/name", name == item.end() ? std::string("missing")
-                                                         : "expected a string, got " + engine::DescribeJson(*name));
+            reader.Fail(at + "/name", name == item.end()
+                                          ? std::string("missing")
+                                          : "expected a string, got " + engine::DescribeJson(*name));
             continue;
         }
         entry.name = name->get<std::string>();
@@ -76,7 +78,8 @@ LevelList LevelList::Load(const engine::TemplateLibrary& templates, const std::f
                 entry.templateName = level->get<std::string>();
                 if (!entry.templateName.empty()) {
                     entry.Level = templates.Find(entry.templateName);
-                    if (!entry.Level) reader.Fail(at + "/Level", "no template \"" + entry.templateName + "\"");
+                    if (!entry.Level)
+                        reader.Fail(at + "/Level", "no template \"" + entry.templateName + "\"");
                 }
             }
         }

@@ -63,7 +63,8 @@ std::tm LocalFields(int64_t seconds) {
 int64_t FromLocalFields(std::tm fields, bool later) {
     fields.tm_isdst = -1;
     const std::time_t t = std::mktime(&fields);
-    if (t == static_cast<std::time_t>(-1) && fields.tm_year > 0) return later ? LatestSeconds() : EarliestSeconds();
+    if (t == static_cast<std::time_t>(-1) && fields.tm_year > 0)
+        return later ? LatestSeconds() : EarliestSeconds();
     return Clamp(static_cast<int64_t>(t));
 }
 
@@ -84,19 +85,24 @@ std::tm FromNaive(int64_t naive) {
 }  // namespace
 
 std::optional<CalendarUnit> ParseCalendarUnit(std::string_view name) {
-    for (CalendarUnit u : {CalendarUnit::Seconds, CalendarUnit::Minutes, CalendarUnit::Hours, CalendarUnit::Days,
-                           CalendarUnit::Months})
+    for (CalendarUnit u : {CalendarUnit::Seconds, CalendarUnit::Minutes, CalendarUnit::Hours,
+                           CalendarUnit::Days, CalendarUnit::Months})
         if (CalendarUnitName(u) == name) return u;
     return std::nullopt;
 }
 
 std::string_view CalendarUnitName(CalendarUnit unit) {
     switch (unit) {
-        case CalendarUnit::Seconds: return "Seconds";
-        case CalendarUnit::Minutes: return "Minutes";
-        case CalendarUnit::Hours: return "Hours";
-        case CalendarUnit::Days: return "Days";
-        case CalendarUnit::Months: return "Months";
+        case CalendarUnit::Seconds:
+            return "Seconds";
+        case CalendarUnit::Minutes:
+            return "Minutes";
+        case CalendarUnit::Hours:
+            return "Hours";
+        case CalendarUnit::Days:
+            return "Days";
+        case CalendarUnit::Months:
+            return "Months";
     }
     return "Seconds";
 }
@@ -119,10 +125,17 @@ WallTime AddLocal(WallTime from, int64_t amount, CalendarUnit unit) {
     }
     int64_t unitSeconds = 1;
     switch (unit) {
-        case CalendarUnit::Minutes: unitSeconds = 60; break;
-        case CalendarUnit::Hours: unitSeconds = 3600; break;
-        case CalendarUnit::Days: unitSeconds = 86400; break;
-        default: break;
+        case CalendarUnit::Minutes:
+            unitSeconds = 60;
+            break;
+        case CalendarUnit::Hours:
+            unitSeconds = 3600;
+            break;
+        case CalendarUnit::Days:
+            unitSeconds = 86400;
+            break;
+        default:
+            break;
     }
     const int64_t naive = SaturatingAdd(NaiveSeconds(local), SaturatingMul(amount, unitSeconds));
     if (naive >= LatestSeconds()) return FromSeconds(LatestSeconds());
@@ -132,8 +145,8 @@ WallTime AddLocal(WallTime from, int64_t amount, CalendarUnit unit) {
 
 std::string FormatLocalIso(WallTime time) {
     const std::tm f = LocalFields(ToSeconds(time));
-    return fmt::format("{:04}-{:02}-{:02}T{:02}:{:02}:{:02}", int64_t{f.tm_year} + 1900, f.tm_mon + 1, f.tm_mday,
-                       f.tm_hour, f.tm_min, f.tm_sec);
+    return fmt::format("{:04}-{:02}-{:02}T{:02}:{:02}:{:02}", int64_t{f.tm_year} + 1900, f.tm_mon + 1,
+                       f.tm_mday, f.tm_hour, f.tm_min, f.tm_sec);
 }
 
 int64_t SecondsBetween(WallTime now, WallTime later) { return ToSeconds(later) - ToSeconds(now); }

@@ -68,8 +68,9 @@ int32_t NotificationService::Post(std::string_view channelId, std::string title,
     const int32_t id = nextId;
     nextId = nextId == INT32_MAX ? 1 : nextId + 1;
     if (!FindChannel(channelId)) {
-        engine::log::Warning("notifications: \"{}\" posted on channel \"{}\", which is not registered; not shown",
-                             title, channelId);
+        engine::log::Warning(
+            "notifications: \"{}\" posted on channel \"{}\", which is not registered; not shown", title,
+            channelId);
         return id;
     }
     PostedNotification posted{id, std::string(channelId), std::move(title), std::move(text), fireTime};
@@ -141,9 +142,12 @@ void NotificationService::Tap(PostedNotification notification) {
 
 std::string_view NotificationPermissionName(NotificationPermission permission) {
     switch (permission) {
-        case NotificationPermission::Granted: return "granted";
-        case NotificationPermission::Refused: return "refused";
-        case NotificationPermission::Asked: return "asked";
+        case NotificationPermission::Granted:
+            return "granted";
+        case NotificationPermission::Refused:
+            return "refused";
+        case NotificationPermission::Asked:
+            return "asked";
     }
     return "asked";
 }

@@ -12,19 +12,19 @@ WorkScheduler::WorkScheduler(engine::World& world, JsonlFile& file, std::functio
 bool WorkScheduler::Schedule(std::string eventName, std::string title, std::string description, int64_t delay,
                              std::string_view unitName) {
     if (context.empty()) {
-        engine::log::Warning("work scheduler: \"{}\" asked for before the host activity was set; not scheduled",
-                             eventName);
+        engine::log::Warning(
+            "work scheduler: \"{}\" asked for before the host activity was set; not scheduled", eventName);
         return false;
     }
     const std::optional<CalendarUnit> unit = ParseCalendarUnit(unitName);
     if (!unit) {
-        engine::log::Warning("work scheduler: \"{}\" has the unknown time unit \"{}\"; not scheduled", eventName,
-                             unitName);
+        engine::log::Warning("work scheduler: \"{}\" has the unknown time unit \"{}\"; not scheduled",
+                             eventName, unitName);
         return false;
     }
     const WallTime now = wallNow();
-    WorkItem item{std::move(eventName), std::move(title), std::move(description), delay, std::string(unitName),
-                  AddLocal(now, delay, *unit)};
+    WorkItem item{std::move(eventName),  std::move(title),           std::move(description), delay,
+                  std::string(unitName), AddLocal(now, delay, *unit)};
     file.Append({{"time", world.clock().Time()},
                  {"kind", "work_scheduled"},
                  {"name", item.eventName},

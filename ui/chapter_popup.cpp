@@ -49,7 +49,8 @@ void ChapterPopup::BuildItems() {
         // One entry under another, in chapter order.
         if (auto* from = source.GetComponent<engine::ui::RectTransform>()) {
             if (auto* rect = copy->GetComponent<engine::ui::RectTransform>())
-                rect->anchoredPosition.y = from->anchoredPosition.y - static_cast<float>(i) * (from->sizeDelta.y + itemSpacing);
+                rect->anchoredPosition.y =
+                    from->anchoredPosition.y - static_cast<float>(i) * (from->sizeDelta.y + itemSpacing);
         }
         item->noChapter = i;
         item->firstLoad(i + 1);

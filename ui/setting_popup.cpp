@@ -8,12 +8,12 @@
 #include "engine/ui/button.h"
 #include "engine/ui/image.h"
 #include "engine/ui/rect_transform.h"
+#include "platform/link_opener.h"
 #include "progress/audio_manager.h"
 #include "progress/pref_manager.h"
 #include "ui/rate_manager.h"
 #include "ui/ui_controller.h"
 #include "ui/ui_support.h"
-#include "platform/link_opener.h"
 
 using ui_support::Store;
 

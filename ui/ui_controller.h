@@ -31,7 +31,16 @@ class SettingPopup;
 class TryAgainPop;
 class WinPop;
 
-enum class Popup { None = 0, Language = 1, Setting = 2, MainMenu = 3, GamePlay = 4, Chapter = 5, Reward = 6, NotiChap = 7 };
+enum class Popup {
+    None = 0,
+    Language = 1,
+    Setting = 2,
+    MainMenu = 3,
+    GamePlay = 4,
+    Chapter = 5,
+    Reward = 6,
+    NotiChap = 7
+};
 
 class UIController : public engine::Component {
   public:

@@ -1,6 +1,5 @@
 #include "ui/ui_support.h"
 
-
 #include "ads_policy/ad_ids.h"
 #include "ads_policy/ads_manager.h"
 #include "engine/ui/text.h"
@@ -49,7 +48,6 @@ void ShowInterNextThen(std::function<void()> then) {
 void Click() {
     if (PrefManager* pref = Store()) pref->PlayBtn();
 }
-
 
 std::string Word(languageNames key) { return Text(std::string(KeyOf(key)), LanguageData::LangUI); }
 

@@ -16,7 +16,7 @@ struct LoadedSound {
 };
 
 class AudioBackend {
-public:
+  public:
     virtual ~AudioBackend() = default;
 
     virtual const char* Name() const = 0;

@@ -9,14 +9,14 @@ namespace engine {
 class AudioSystem;
 
 class AudioClip {
-public:
+  public:
     // The path it was loaded by, as the content names it ("sfx/click.wav").
     const std::string& Path() const { return path; }
     // Seconds one pass takes; 0 for a clip that did not load.
     double Length() const { return length; }
     bool Loaded() const { return handle >= 0; }
 
-private:
+  private:
     friend class AudioSystem;
     AudioClip(const AudioSystem* owner, std::string path, double length, int handle)
         : owner(owner), path(std::move(path)), length(length), handle(handle) {}

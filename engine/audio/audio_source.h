@@ -27,7 +27,7 @@ struct AudioSourceSettings {
 };
 
 class AudioSource : public Component {
-public:
+  public:
     AudioSource() = default;
     explicit AudioSource(AudioSourceSettings settings);
 
@@ -61,7 +61,7 @@ public:
     void OnDisable() override;
     void OnDestroy() override;
 
-private:
+  private:
     struct OneShot {
         AudioSystem::Voice voice;
         float scale;

@@ -51,7 +51,7 @@ struct AudioVoiceInfo {
 };
 
 class AudioSystem final : public Subsystem {
-public:
+  public:
     explicit AudioSystem(AudioOptions options = {});
     ~AudioSystem() override;
     AudioSystem(const AudioSystem&) = delete;
@@ -88,7 +88,7 @@ public:
     void BeginFrame(World& world) override;
     void EndFrame(World& world) override;
 
-private:
+  private:
     friend class AudioSource;
 
     // A claim on a channel: it stays the holder's until the channel is given

@@ -22,7 +22,7 @@ int ToMixVolume(float volume) {
 }
 
 class MixerBackend final : public AudioBackend {
-public:
+  public:
     explicit MixerBackend(int channels) : channelCount(channels) {
         int frequency = kFrequency, outChannels = kStereo;
         Uint16 format = MIX_DEFAULT_FORMAT;
@@ -106,7 +106,7 @@ public:
         }
     }
 
-private:
+  private:
     bool Valid(int channel) const { return channel >= 0 && channel < channelCount; }
 
     int channelCount;

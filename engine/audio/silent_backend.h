@@ -10,7 +10,7 @@
 namespace engine {
 
 class SilentBackend final : public AudioBackend {
-public:
+  public:
     explicit SilentBackend(int channels);
 
     const char* Name() const override { return "silent"; }
@@ -31,7 +31,7 @@ public:
 
     void SetPaused(bool paused, double now) override;
 
-private:
+  private:
     struct Channel {
         bool active = false;
         bool loop = false;

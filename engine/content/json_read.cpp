@@ -81,7 +81,7 @@ class Builder {
     struct Container {
         json* value;
         const std::string* key = nullptr;  // the last member name read, for objects (in the object's map)
-        bool discarded = false;  // part of a repeat that is thrown away
+        bool discarded = false;            // part of a repeat that is thrown away
     };
 
     // Where the next value goes: the root, the end of the open array, or the

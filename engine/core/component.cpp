@@ -51,7 +51,8 @@ void Component::Invoke(std::string name, double delay, std::function<void()> fn)
     world().scheduler().Invoke(this, std::move(name), world().clock().Time(), delay, std::move(fn));
 }
 void Component::InvokeRepeating(std::string name, double delay, double rate, std::function<void()> fn) {
-    world().scheduler().InvokeRepeating(this, std::move(name), world().clock().Time(), delay, rate, std::move(fn));
+    world().scheduler().InvokeRepeating(this, std::move(name), world().clock().Time(), delay, rate,
+                                        std::move(fn));
 }
 void Component::CancelInvoke(std::string_view name) { world().scheduler().CancelInvoke(this, name); }
 void Component::CancelInvoke() { world().scheduler().CancelInvokes(this); }

@@ -22,7 +22,7 @@ class Collider2D;
 struct Collision2D;
 
 class Component : public Object, public ScheduleOwner {
-public:
+  public:
     Component() = default;
     ~Component() override = default;
 
@@ -75,7 +75,7 @@ public:
     virtual void OnTriggerEnter2D(Collider2D& /*other*/) {}
     virtual void OnTriggerExit2D(Collider2D& /*other*/) {}
 
-private:
+  private:
     friend class GameObject;
     friend class World;
 

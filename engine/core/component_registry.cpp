@@ -22,8 +22,8 @@ void TypeInfo::AddField(FieldInfo field) {
 ComponentRegistry::ComponentRegistry() = default;
 ComponentRegistry::~ComponentRegistry() = default;
 
-TypeInfo& ComponentRegistry::AddType(std::string name, std::type_index type, std::unique_ptr<Component> (*create)(),
-                                     void (*throwPointer)()) {
+TypeInfo& ComponentRegistry::AddType(std::string name, std::type_index type,
+                                     std::unique_ptr<Component> (*create)(), void (*throwPointer)()) {
     auto info = std::make_unique<TypeInfo>(TypeInfo{std::move(name), type, create, throwPointer, {}});
     TypeInfo& ref = *info;
     if (ref.name.empty() || byName.count(ref.name)) {

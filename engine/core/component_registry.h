@@ -12,6 +12,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <nlohmann/json.hpp>
 #include <string>
 #include <string_view>
 #include <type_traits>
@@ -19,8 +20,6 @@
 #include <unordered_map>
 #include <utility>
 #include <vector>
-
-#include <nlohmann/json.hpp>
 
 #include "engine/core/component.h"
 #include "engine/core/field_codec.h"
@@ -63,7 +62,7 @@ struct TypeInfo {
 
 template <class T>
 class TypeBuilder {
-public:
+  public:
     explicit TypeBuilder(TypeInfo& info) : info(&info) {}
 
     // A public data member, of T or of a base of T.
@@ -73,12 +72,12 @@ public:
     template <class G, class S>
     TypeBuilder& Property(std::string name, G getter, S setter);
 
-private:
+  private:
     TypeInfo* info;
 };
 
 class ComponentRegistry {
-public:
+  public:
     ComponentRegistry();
     ~ComponentRegistry();
     ComponentRegistry(const ComponentRegistry&) = delete;
@@ -99,7 +98,8 @@ public:
         static_assert(std::is_enum_v<E>);
         EnumNames table;
         for (auto& [name, value] : names)
-            table.values.emplace_back(std::move(name), static_cast<int64_t>(static_cast<std::underlying_type_t<E>>(value)));
+            table.values.emplace_back(std::move(name),
+                                      static_cast<int64_t>(static_cast<std::underlying_type_t<E>>(value)));
         enums[std::type_index(typeid(E))] = std::move(table);
     }
 
@@ -113,7 +113,7 @@ public:
     // Makes the world's logs name components as registered.
     void InstallTypeNames(World& world) const;
 
-private:
+  private:
     template <class T>
     static std::unique_ptr<Component> MakeComponent() {
         return std::make_unique<T>();
@@ -175,7 +175,8 @@ TypeBuilder<T>& TypeBuilder<T>::Property(std::string name, G getter, S setter) {
         };
     };
     field.copy = [getter, setter](const Component& from, Component& to, const RemapTargets& targets) {
-        std::invoke(setter, static_cast<T&>(to), Codec::Remap(std::invoke(getter, static_cast<const T&>(from)), targets));
+        std::invoke(setter, static_cast<T&>(to),
+                    Codec::Remap(std::invoke(getter, static_cast<const T&>(from)), targets));
     };
     info->AddField(std::move(field));
     return *this;

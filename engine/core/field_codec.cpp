@@ -7,7 +7,6 @@
 #include <memory>
 
 #include "engine/content/json_read.h"
-#include "engine/content/json_read.h"
 #include "engine/core/component_registry.h"
 
 namespace engine {

@@ -16,6 +16,7 @@
 #include <filesystem>
 #include <functional>
 #include <limits>
+#include <nlohmann/json.hpp>
 #include <span>
 #include <string>
 #include <string_view>
@@ -25,8 +26,6 @@
 #include <unordered_map>
 #include <utility>
 #include <vector>
-
-#include <nlohmann/json.hpp>
 
 #include "engine/core/asset_path.h"
 #include "engine/core/content_error.h"
@@ -47,7 +46,7 @@ struct ReferenceTable {
     };
     std::unordered_map<std::string, Target> ids;
     std::vector<std::vector<int32_t>> objectComponents;  // per object, its component indices in order
-    std::vector<const TypeInfo*> componentTypes;          // per component index
+    std::vector<const TypeInfo*> componentTypes;         // per component index
 };
 
 // Names accepted for one enum type, with their values.
@@ -57,7 +56,7 @@ struct EnumNames {
 
 // Where decoding stands: what to check against and where errors go.
 class DecodeContext {
-public:
+  public:
     DecodeContext(const ComponentRegistry& registry, std::filesystem::path contentRoot, std::string file,
                   std::vector<ContentError>& errors, const ReferenceTable* references = nullptr);
 
@@ -76,12 +75,12 @@ public:
 
     // Appends one JSON pointer segment for as long as the scope lives.
     class Scope {
-    public:
+      public:
         Scope(const Scope&) = delete;
         Scope& operator=(const Scope&) = delete;
         ~Scope() { ctx.path.resize(length); }
 
-    private:
+      private:
         friend class DecodeContext;
         Scope(DecodeContext& ctx, size_t length) : ctx(ctx), length(length) {}
         DecodeContext& ctx;
@@ -92,7 +91,7 @@ public:
     // Appends an already escaped pointer, such as one read from Path() earlier.
     [[nodiscard]] Scope EnterPointer(std::string_view pointer);
 
-private:
+  private:
     const ComponentRegistry* registry;
     std::filesystem::path contentRoot;
     std::string file;
@@ -148,7 +147,9 @@ template <class T>
 struct FieldCodec;
 
 template <class T>
-concept SupportedField = requires { typename FieldCodec<T>::Prepared; };
+concept SupportedField = requires {
+    typename FieldCodec<T>::Prepared;
+};
 
 // Kinds whose prepared value is the value itself.
 template <class T>
@@ -168,12 +169,12 @@ struct FieldCodec<bool> : PlainCodec<bool> {
 };
 
 template <class T>
-    requires(std::integral<T> && !std::same_as<T, bool>)
-struct FieldCodec<T> : PlainCodec<T> {
+requires(std::integral<T> && !std::same_as<T, bool>) struct FieldCodec<T> : PlainCodec<T> {
     static bool Decode(const nlohmann::json& value, T& out, DecodeContext& ctx) {
         auto outOfRange = [&] {
-            return ctx.Fail("expected an integer from " + std::to_string(std::numeric_limits<T>::min()) + " to " +
-                            std::to_string(std::numeric_limits<T>::max()) + ", got " + DescribeJson(value));
+            return ctx.Fail("expected an integer from " + std::to_string(std::numeric_limits<T>::min()) +
+                            " to " + std::to_string(std::numeric_limits<T>::max()) + ", got " +
+                            DescribeJson(value));
         };
         if (value.is_number_unsigned()) {
             auto v = value.get<uint64_t>();
@@ -191,7 +192,8 @@ struct FieldCodec<T> : PlainCodec<T> {
         if (value.is_number_float()) {
             double d = value.get<double>();
             if (d != std::trunc(d)) return ctx.Fail("expected an integer, got " + DescribeJson(value));
-            if (std::fabs(d) > 9007199254740992.0 || !std::in_range<T>(static_cast<int64_t>(d))) return outOfRange();
+            if (std::fabs(d) > 9007199254740992.0 || !std::in_range<T>(static_cast<int64_t>(d)))
+                return outOfRange();
             out = static_cast<T>(d);
             return true;
         }
@@ -200,11 +202,12 @@ struct FieldCodec<T> : PlainCodec<T> {
 };
 
 template <class T>
-    requires std::floating_point<T>
+requires std::floating_point<T>
 struct FieldCodec<T> : PlainCodec<T> {
     static bool Decode(const nlohmann::json& value, T& out, DecodeContext& ctx) {
         double d = 0;
-        if (!DecodeFloatingPoint(value, d, static_cast<double>(std::numeric_limits<T>::max()), ctx)) return false;
+        if (!DecodeFloatingPoint(value, d, static_cast<double>(std::numeric_limits<T>::max()), ctx))
+            return false;
         out = static_cast<T>(d);
         return true;
     }
@@ -254,12 +257,13 @@ struct FieldCodec<AssetPath> : PlainCodec<AssetPath> {
 };
 
 template <class E>
-    requires std::is_enum_v<E>
+requires std::is_enum_v<E>
 struct FieldCodec<E> : PlainCodec<E> {
     static bool Decode(const nlohmann::json& value, E& out, DecodeContext& ctx) {
         using U = std::underlying_type_t<E>;
         int64_t v = 0;
-        if (!DecodeEnum(value, std::type_index(typeid(E)), static_cast<int64_t>(std::numeric_limits<U>::min()),
+        if (!DecodeEnum(value, std::type_index(typeid(E)),
+                        static_cast<int64_t>(std::numeric_limits<U>::min()),
                         static_cast<uint64_t>(std::numeric_limits<U>::max()), v, ctx))
             return false;
         out = static_cast<E>(static_cast<U>(v));
@@ -283,7 +287,7 @@ struct FieldCodec<Ref<GameObject>> {
 };
 
 template <class T>
-    requires std::derived_from<T, Component>
+requires std::derived_from<T, Component>
 struct FieldCodec<Ref<T>> {
     using Prepared = int32_t;  // component index; -1 for none
     static bool Decode(const nlohmann::json& value, int32_t& out, DecodeContext& ctx) {
@@ -304,7 +308,7 @@ struct FieldCodec<Ref<T>> {
 };
 
 template <class U>
-    requires SupportedField<U>
+requires SupportedField<U>
 struct FieldCodec<std::vector<U>> {
     using Element = FieldCodec<U>;
     using Prepared = std::vector<typename Element::Prepared>;
@@ -343,7 +347,7 @@ struct FieldCodec<std::vector<U>> {
 
 // Decodes a value of a kind without references (settings, tool input).
 template <class T>
-    requires SupportedField<T> && std::is_same_v<typename FieldCodec<T>::Prepared, T>
+requires SupportedField<T> && std::is_same_v<typename FieldCodec<T>::Prepared, T>
 bool DecodeValue(const nlohmann::json& value, T& out, DecodeContext& ctx) {
     return FieldCodec<T>::Decode(value, out, ctx);
 }

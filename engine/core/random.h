@@ -6,7 +6,7 @@
 namespace engine {
 
 class Random {
-public:
+  public:
     explicit Random(uint64_t seed = 1) { Seed(seed); }
 
     void Seed(uint64_t seed) {
@@ -49,7 +49,7 @@ public:
     // Float in [min, max].
     float Range(float min, float max) { return min + static_cast<float>(Value()) * (max - min); }
 
-private:
+  private:
     static uint64_t Rotl(uint64_t x, int k) { return (x << k) | (x >> (64 - k)); }
     uint64_t state[4];
 };

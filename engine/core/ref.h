@@ -12,25 +12,25 @@ namespace engine {
 
 // Base of everything a Ref can point at.
 class Object {
-public:
+  public:
     Object() : life(std::make_shared<char>(0)) {}
     Object(const Object&) = delete;
     Object& operator=(const Object&) = delete;
     virtual ~Object() = default;
     std::weak_ptr<const void> LifeToken() const { return life; }
 
-private:
+  private:
     std::shared_ptr<char> life;
 };
 
 class EmptyReference : public std::runtime_error {
-public:
+  public:
     explicit EmptyReference(const std::string& what) : std::runtime_error(what) {}
 };
 
 template <class T>
 class Ref {
-public:
+  public:
     Ref() = default;
     Ref(std::nullptr_t) {}
     Ref(T* target) : ptr(target) {
@@ -58,7 +58,7 @@ public:
         life.reset();
     }
 
-private:
+  private:
     T* ptr = nullptr;
     std::weak_ptr<const void> life;
 };

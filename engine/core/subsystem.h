@@ -7,7 +7,7 @@ class World;
 class GameObject;
 
 class Subsystem {
-public:
+  public:
     virtual ~Subsystem() = default;
     // Before anything else in a frame (input polling).
     virtual void BeginFrame(World&) {}

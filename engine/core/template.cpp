@@ -80,7 +80,7 @@ std::string Join(const std::vector<std::string>& names) {
 // Two passes: the first reads the tree and collects every id, the second
 // decodes component fields, whose references may point anywhere in the file.
 class Parser {
-public:
+  public:
     Parser(const ComponentRegistry& registry, const std::filesystem::path& contentRoot, std::string file,
            std::vector<ContentError>& errors)
         : registry(registry), ctx(registry, contentRoot, std::move(file), errors) {}
@@ -102,7 +102,7 @@ public:
         return TemplateAccess::Make(std::move(data));
     }
 
-private:
+  private:
     struct PendingFields {
         size_t component;
         const json* fields;
@@ -159,7 +159,8 @@ private:
             ctx.Fail("objects nest deeper than " + std::to_string(kMaxObjectDepth) + " levels");
             return -1;
         }
-        CheckMembers(j, {"id", "name", "tag", "layer", "active", "position", "rotation", "scale", "components", "children"});
+        CheckMembers(j, {"id", "name", "tag", "layer", "active", "position", "rotation", "scale",
+                         "components", "children"});
         auto index = static_cast<int32_t>(data->objects.size());
         Data::Object object;
         object.parent = parent;
@@ -169,13 +170,16 @@ private:
             ctx.Fail("missing member 'name'");
         } else {
             auto scope = ctx.Enter("name");
-            if (FieldCodec<std::string>::Decode(*name, object.name, ctx) && object.name.find('/') != std::string::npos)
-                ctx.Fail("an object name cannot contain '/' (object paths use it), got " + DescribeJson(*name));
+            if (FieldCodec<std::string>::Decode(*name, object.name, ctx) &&
+                object.name.find('/') != std::string::npos)
+                ctx.Fail("an object name cannot contain '/' (object paths use it), got " +
+                         DescribeJson(*name));
         }
         Read(j, "tag", object.tag);
         if (j.contains("layer")) {
             auto scope = ctx.Enter("layer");
-            if (FieldCodec<int>::Decode(j["layer"], object.layer, ctx) && (object.layer < 0 || object.layer > 31))
+            if (FieldCodec<int>::Decode(j["layer"], object.layer, ctx) &&
+                (object.layer < 0 || object.layer > 31))
                 ctx.Fail("expected a layer from 0 to 31, got " + DescribeJson(j["layer"]));
         }
         Read(j, "active", object.active);
@@ -323,13 +327,15 @@ bool SameWorld(World& world, const GameObject* parent, std::string_view what) {
 
 }  // namespace
 
-std::unique_ptr<Template> ParseTemplateJson(const ComponentRegistry& registry, const nlohmann::json& json, std::string file,
-                                        const std::filesystem::path& contentRoot, std::vector<ContentError>& errors) {
+std::unique_ptr<Template> ParseTemplateJson(const ComponentRegistry& registry, const nlohmann::json& json,
+                                            std::string file, const std::filesystem::path& contentRoot,
+                                            std::vector<ContentError>& errors) {
     return Parser(registry, contentRoot, std::move(file), errors).Run(json);
 }
 
-std::unique_ptr<Template> ParseTemplate(const ComponentRegistry& registry, std::string_view jsonText, std::string file,
-                                        const std::filesystem::path& contentRoot, std::vector<ContentError>& errors) {
+std::unique_ptr<Template> ParseTemplate(const ComponentRegistry& registry, std::string_view jsonText,
+                                        std::string file, const std::filesystem::path& contentRoot,
+                                        std::vector<ContentError>& errors) {
     const size_t before = errors.size();
     std::optional<json> parsed = ParseJsonWithin(jsonText, file, kContentJsonLimits, errors);
     if (!parsed) return nullptr;
@@ -399,8 +405,8 @@ GameObject* Instantiate(World& world, const Template& t, GameObject* parent) {
     return roots.empty() ? nullptr : roots.front();
 }
 
-GameObject* CloneObject(World& world, const ComponentRegistry& registry, const GameObject& source, GameObject* parent,
-                        bool worldPositionStays) {
+GameObject* CloneObject(World& world, const ComponentRegistry& registry, const GameObject& source,
+                        GameObject* parent, bool worldPositionStays) {
     if (!SameWorld(world, parent, "copy '" + source.Path() + "'")) return nullptr;
 
     // The tree is listed before anything is made: a copy placed inside its own
@@ -427,7 +433,8 @@ GameObject* CloneObject(World& world, const ComponentRegistry& registry, const G
     std::vector<GameObject*> made(nodes.size());
     for (size_t i = 0; i < nodes.size(); ++i) {
         const GameObject& from = *nodes[i].from;
-        GameObject* to = world.CreateObject(from.Name(), nodes[i].parent >= 0 ? made[static_cast<size_t>(nodes[i].parent)] : parent);
+        GameObject* to = world.CreateObject(
+            from.Name(), nodes[i].parent >= 0 ? made[static_cast<size_t>(nodes[i].parent)] : parent);
         to->SetTag(from.Tag());
         to->SetLayer(from.Layer());
         to->transform().SetLocalPosition(from.transform().LocalPosition());
@@ -443,8 +450,8 @@ GameObject* CloneObject(World& world, const ComponentRegistry& registry, const G
             std::unique_ptr<Component> copy = type ? MakeComponent(*type, *to) : nullptr;
             if (!copy) {
                 if (!type)
-                    log::Warning("copy of '{}' goes without its {}, which is not a registered component", from.Path(),
-                                 from.world().TypeNameOf(*component));
+                    log::Warning("copy of '{}' goes without its {}, which is not a registered component",
+                                 from.Path(), from.world().TypeNameOf(*component));
                 // References to it from inside the copy read empty rather than
                 // reaching back into the original.
                 remap.components[component] = nullptr;
@@ -473,7 +480,8 @@ GameObject* CloneObject(World& world, const ComponentRegistry& registry, const G
             try {
                 field.copy(*c.from, *c.to, remap);
             } catch (const std::exception& e) {
-                log::Error("cannot copy {}.{} of '{}': {}", c.type->name, field.name, c.from->gameObject().Path(), e.what());
+                log::Error("cannot copy {}.{} of '{}': {}", c.type->name, field.name,
+                           c.from->gameObject().Path(), e.what());
             }
         }
     return root;

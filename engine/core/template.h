@@ -32,11 +32,10 @@
 #include <cstddef>
 #include <filesystem>
 #include <memory>
+#include <nlohmann/json_fwd.hpp>
 #include <string>
 #include <string_view>
 #include <vector>
-
-#include <nlohmann/json_fwd.hpp>
 
 #include "engine/core/content_error.h"
 
@@ -49,7 +48,7 @@ class World;
 // Parsed once; immutable; cheap to clone from. Holds pointers into the
 // registry it was parsed with, which must outlive it.
 class Template {
-public:
+  public:
     ~Template();
     Template(const Template&) = delete;
     Template& operator=(const Template&) = delete;
@@ -61,7 +60,7 @@ public:
     size_t ObjectCount() const;
     size_t ComponentCount() const;
 
-private:
+  private:
     friend struct TemplateAccess;
     struct Data;
     explicit Template(std::unique_ptr<Data> data);
@@ -71,12 +70,14 @@ private:
 // Parses JSON text; `file` names it in errors and gives the template its
 // name. Asset fields are checked against files under contentRoot. On failure
 // returns nullptr and appends every error found.
-std::unique_ptr<Template> ParseTemplate(const ComponentRegistry& registry, std::string_view jsonText, std::string file,
-                                        const std::filesystem::path& contentRoot, std::vector<ContentError>& errors);
+std::unique_ptr<Template> ParseTemplate(const ComponentRegistry& registry, std::string_view jsonText,
+                                        std::string file, const std::filesystem::path& contentRoot,
+                                        std::vector<ContentError>& errors);
 // The same for JSON already parsed (a template embedded in another file).
 // (Its own name: a std::string argument converts to json and string_view alike.)
-std::unique_ptr<Template> ParseTemplateJson(const ComponentRegistry& registry, const nlohmann::json& json, std::string file,
-                                        const std::filesystem::path& contentRoot, std::vector<ContentError>& errors);
+std::unique_ptr<Template> ParseTemplateJson(const ComponentRegistry& registry, const nlohmann::json& json,
+                                            std::string file, const std::filesystem::path& contentRoot,
+                                            std::vector<ContentError>& errors);
 
 // Clones under parent (nullptr: roots of the active scene) inside an
 // activation batch, so every field and reference is set before any Awake.
@@ -88,7 +89,7 @@ std::vector<GameObject*> InstantiateAll(World& world, const Template& t, GameObj
 // active state, and every registered component with its registered fields.
 // References into the copied tree are redirected to the copy; references
 // outside it stay. Unregistered components are left out with a warning.
-GameObject* CloneObject(World& world, const ComponentRegistry& registry, const GameObject& source, GameObject* parent,
-                        bool worldPositionStays = true);
+GameObject* CloneObject(World& world, const ComponentRegistry& registry, const GameObject& source,
+                        GameObject* parent, bool worldPositionStays = true);
 
 }  // namespace engine

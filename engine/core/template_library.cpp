@@ -34,7 +34,8 @@ std::vector<ContentError> TemplateLibrary::LoadDirectory(const std::filesystem::
     std::filesystem::path folder = contentRoot / subdir;
     std::error_code ec;
     if (!std::filesystem::is_directory(folder, ec)) {
-        errors.push_back({subdir.generic_string(), {}, "no such folder under the content root " + contentRoot.string()});
+        errors.push_back(
+            {subdir.generic_string(), {}, "no such folder under the content root " + contentRoot.string()});
         return errors;
     }
     std::vector<std::filesystem::path> files;

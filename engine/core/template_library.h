@@ -16,7 +16,7 @@ namespace engine {
 class ComponentRegistry;
 
 class TemplateLibrary {
-public:
+  public:
     // The registry must outlive the library.
     TemplateLibrary(const ComponentRegistry& registry, std::filesystem::path contentRoot);
     ~TemplateLibrary();
@@ -35,7 +35,7 @@ public:
     std::vector<std::string> Names() const;  // sorted
     const std::filesystem::path& ContentRoot() const { return contentRoot; }
 
-private:
+  private:
     const ComponentRegistry& registry;
     std::filesystem::path contentRoot;
     std::map<std::string, std::unique_ptr<Template>, std::less<>> templates;

@@ -7,11 +7,11 @@
 namespace engine {
 
 class Tintable {
-public:
+  public:
     virtual Color GetColor() const = 0;
     virtual void SetColor(Color color) = 0;
 
-protected:
+  protected:
     ~Tintable() = default;
 };
 

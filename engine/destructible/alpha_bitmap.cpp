@@ -5,7 +5,8 @@
 namespace engine {
 
 AlphaBitmap::AlphaBitmap(int width, int height, uint8_t fill)
-    : width(std::max(0, width)), height(std::max(0, height)),
+    : width(std::max(0, width)),
+      height(std::max(0, height)),
       alpha(static_cast<size_t>(this->width) * static_cast<size_t>(this->height), fill) {
     if (this->width == 0 || this->height == 0) this->width = this->height = 0;
 }
@@ -16,7 +17,8 @@ void AlphaBitmap::Fill(const PixelBox& box, uint8_t value) {
 }
 
 size_t AlphaBitmap::CountAtLeast(uint8_t threshold) const {
-    return static_cast<size_t>(std::count_if(alpha.begin(), alpha.end(), [threshold](uint8_t a) { return a >= threshold; }));
+    return static_cast<size_t>(
+        std::count_if(alpha.begin(), alpha.end(), [threshold](uint8_t a) { return a >= threshold; }));
 }
 
 }  // namespace engine

@@ -10,7 +10,7 @@
 namespace engine {
 
 class AlphaBitmap {
-public:
+  public:
     AlphaBitmap() = default;
     AlphaBitmap(int width, int height, uint8_t fill = 0);
 
@@ -28,15 +28,19 @@ public:
         if (x >= 0 && y >= 0 && x < width && y < height) alpha[Index(x, y)] = value;
     }
     uint8_t* Row(int y) { return alpha.data() + static_cast<size_t>(y) * static_cast<size_t>(width); }
-    const uint8_t* Row(int y) const { return alpha.data() + static_cast<size_t>(y) * static_cast<size_t>(width); }
+    const uint8_t* Row(int y) const {
+        return alpha.data() + static_cast<size_t>(y) * static_cast<size_t>(width);
+    }
     std::span<const uint8_t> Data() const { return alpha; }
 
     void Fill(const PixelBox& box, uint8_t value);
     // Pixels at or above the threshold.
     size_t CountAtLeast(uint8_t threshold) const;
 
-private:
-    size_t Index(int x, int y) const { return static_cast<size_t>(y) * static_cast<size_t>(width) + static_cast<size_t>(x); }
+  private:
+    size_t Index(int x, int y) const {
+        return static_cast<size_t>(y) * static_cast<size_t>(width) + static_cast<size_t>(x);
+    }
     int width = 0;
     int height = 0;
     std::vector<uint8_t> alpha;

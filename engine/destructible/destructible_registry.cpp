@@ -28,7 +28,8 @@ void RegisterDestructibleComponents(ComponentRegistry& registry) {
         .Field("density", &Collider2D::density)
         .Field("friction", &Collider2D::friction)
         .Field("bounciness", &Collider2D::bounciness);
-    registry.Register<DestructibleSplitter>("DestructibleSplitter").Field("minPixels", &DestructibleSplitter::minPixels);
+    registry.Register<DestructibleSplitter>("DestructibleSplitter")
+        .Field("minPixels", &DestructibleSplitter::minPixels);
     registry.Register<Fixture>("Fixture").Field("offset", &Fixture::offset);
     registry.Register<FixtureGroup>("FixtureGroup");
     registry.Register<FixtureJoint>("FixtureJoint")

@@ -27,7 +27,7 @@ class DestructibleSprite;
 class World;
 
 class DestructibleSystem final : public Subsystem {
-public:
+  public:
     explicit DestructibleSystem(const ComponentRegistry* registry = nullptr) : registry(registry) {}
 
     // The world's system, added when it has none.
@@ -48,7 +48,7 @@ public:
     void FixedStep(World&) override { Flush(); }
     void EndFrame(World&) override { Flush(); }
 
-private:
+  private:
     friend class DestructibleSprite;
     void Add(DestructibleSprite& sprite);
     void Remove(DestructibleSprite& sprite);

@@ -10,7 +10,9 @@ namespace engine {
 
 Vec2 Fixture::PinPosition() const { return transform().TransformPoint(offset); }
 
-DestructibleSprite* Fixture::Sprite() const { return gameObject().GetComponentInParent<DestructibleSprite>(); }
+DestructibleSprite* Fixture::Sprite() const {
+    return gameObject().GetComponentInParent<DestructibleSprite>();
+}
 
 void Fixture::OnEnable() {
     // Its sprite looks at its fixtures again at the next flush.
@@ -30,7 +32,8 @@ void Fixture::Check(const DestructibleSprite& owner) {
 }
 
 void Fixture::TellJoints() {
-    joints.erase(std::remove_if(joints.begin(), joints.end(), [](const Ref<FixtureJoint>& j) { return !j; }), joints.end());
+    joints.erase(std::remove_if(joints.begin(), joints.end(), [](const Ref<FixtureJoint>& j) { return !j; }),
+                 joints.end());
     for (auto& j : std::vector<Ref<FixtureJoint>>(joints))
         if (FixtureJoint* joint = j.Get()) joint->Follow();
 }

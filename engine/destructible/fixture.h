@@ -20,7 +20,7 @@ class DestructibleSprite;
 class FixtureJoint;
 
 class Fixture final : public Component {
-public:
+  public:
     Vec2 offset;  // the pin, in this object's local space
 
     Vec2 PinPosition() const;
@@ -34,7 +34,7 @@ public:
     void OnEnable() override;
     void OnDisable() override;
 
-private:
+  private:
     friend class DestructibleSprite;
     friend class FixtureJoint;
 

@@ -12,7 +12,7 @@ namespace engine {
 class Fixture;
 
 class FixtureGroup final : public Component {
-public:
+  public:
     // Active fixtures on this object or below it that belong to the same
     // destructible sprite as the object (none of another sprite below it).
     std::vector<Fixture*> Fixtures() const;

@@ -34,7 +34,8 @@ void FixtureJoint::StopListening() {
     // The fixture may be gone already; then so is its list.
     if (registeredWith && fixture.Get() == registeredWith) {
         auto& list = registeredWith->joints;
-        list.erase(std::remove_if(list.begin(), list.end(), [this](const Ref<FixtureJoint>& j) { return j.Get() == this; }),
+        list.erase(std::remove_if(list.begin(), list.end(),
+                                  [this](const Ref<FixtureJoint>& j) { return j.Get() == this; }),
                    list.end());
     }
     registeredWith = nullptr;

@@ -12,7 +12,7 @@ namespace engine {
 class Fixture;
 
 class FixtureJoint final : public Joint2D {
-public:
+  public:
     // Set by templates before Awake; at run time use SetFixture.
     Ref<Fixture> fixture;
 
@@ -23,10 +23,10 @@ public:
     void OnEnable() override;
     void OnDisable() override;
 
-protected:
+  protected:
     b2Joint* CreateJoint(b2World& world, const Bodies& bodies) override;
 
-private:
+  private:
     friend class Fixture;
 
     // Links to the body of the piece the fixture lies on now.

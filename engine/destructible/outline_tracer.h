@@ -26,12 +26,12 @@ struct LatticePoint {
 };
 
 struct Outline {
-    uint32_t id = 0;                  // unique within the shape that owns it
-    std::vector<LatticePoint> points;  // doubled pixel units
+    uint32_t id = 0;                                 // unique within the shape that owns it
+    std::vector<LatticePoint> points;                // doubled pixel units
     int32_t minX = 0, minY = 0, maxX = 0, maxY = 0;  // bounds of the points, doubled units
-    double area = 0;                  // square pixels; negative for a hole
-    double momentX = 0, momentY = 0;  // first moments of that signed area, pixel units
-    int seedX = 0, seedY = 0;         // an opaque pixel this outline runs along
+    double area = 0;                                 // square pixels; negative for a hole
+    double momentX = 0, momentY = 0;                 // first moments of that signed area, pixel units
+    int seedX = 0, seedY = 0;                        // an opaque pixel this outline runs along
 
     bool IsHole() const { return area < 0; }
     // Whether an edge it follows has its midpoint inside the closed box
@@ -45,14 +45,14 @@ struct Outline {
 
 // Reusable state of tracing: which edges a pass has already followed.
 class OutlineTracer {
-public:
+  public:
     // Starts a pass over a bitmap; edges are traced at most once a pass.
     void BeginPass(const AlphaBitmap& bitmap, uint8_t threshold);
     // Traces every outline not yet traced this pass that has an edge with its
     // midpoint in the closed box, appending them to `out` (ids left 0).
     void TraceThrough(const PixelBox& box, std::vector<Outline>& out);
 
-private:
+  private:
     bool Opaque(int x, int y) const { return bitmap->At(x, y) >= threshold; }
     bool Visited(int x, int y, int side) const;
     void Visit(int x, int y, int side);

@@ -37,7 +37,8 @@ bool RepeatStamp::LoadImage() {
     }
     Image pixels;
     std::string error;
-    const int side = std::max(1, static_cast<int>(std::lround(std::max(source->pixelSize.x, source->pixelSize.y))));
+    const int side =
+        std::max(1, static_cast<int>(std::lround(std::max(source->pixelSize.x, source->pixelSize.y))));
     if (!RasteriseSprite(*source, side, pixels, error)) {
         log::Error("{}: field 'image': cannot draw '{}': {}", DescribeForLog(), image, error);
         return false;
@@ -45,7 +46,11 @@ bool RepeatStamp::LoadImage() {
     imageAlpha = AlphaBitmap(pixels.width, pixels.height);
     for (int y = 0; y < pixels.height; ++y)
         for (int x = 0; x < pixels.width; ++x)
-            imageAlpha.Set(x, pixels.height - 1 - y, pixels.rgba[(static_cast<size_t>(y) * static_cast<size_t>(pixels.width) + static_cast<size_t>(x)) * 4 + 3]);
+            imageAlpha.Set(x, pixels.height - 1 - y,
+                           pixels.rgba[(static_cast<size_t>(y) * static_cast<size_t>(pixels.width) +
+                                        static_cast<size_t>(x)) *
+                                           4 +
+                                       3]);
     imageFailed = false;
     return true;
 }
@@ -61,8 +66,8 @@ int RepeatStamp::Stamp(Vec2 worldPoint) {
     } else {
         if (!LoadImage()) return 0;
         shapeToWorld = Affine2::Trs(worldPoint, angle, size) * Affine2{1, 0, 0, 1, -0.5f, -0.5f};
-        const Vec2 corners[4] = {shapeToWorld.Apply({0, 0}), shapeToWorld.Apply({1, 0}), shapeToWorld.Apply({1, 1}),
-                                 shapeToWorld.Apply({0, 1})};
+        const Vec2 corners[4] = {shapeToWorld.Apply({0, 0}), shapeToWorld.Apply({1, 0}),
+                                 shapeToWorld.Apply({1, 1}), shapeToWorld.Apply({0, 1})};
         reach = Bounds2::Around(corners);
     }
     int changed = 0;
@@ -73,7 +78,8 @@ int RepeatStamp::Stamp(Vec2 worldPoint) {
         const int layer = s->gameObject().Layer();
         if (layer < 0 || layer > 31 || (layers & (1u << layer)) == 0) continue;
         if (!s->IsActiveAndEnabled() || !s->EnsureLoaded() || !s->WorldBounds().Overlaps(reach)) continue;
-        const bool cut = shape == StampShape::Circle ? s->CutCircle(worldPoint, radius) : s->CutImage(imageAlpha, shapeToWorld);
+        const bool cut = shape == StampShape::Circle ? s->CutCircle(worldPoint, radius)
+                                                     : s->CutImage(imageAlpha, shapeToWorld);
         if (cut) ++changed;
     }
     return changed;

@@ -13,7 +13,7 @@ namespace engine {
 enum class StampShape { Circle, Image };
 
 class RepeatStamp final : public Component {
-public:
+  public:
     StampShape shape = StampShape::Circle;
     float radius = 0.3f;  // world units, for a circle
     // For an image: a sprite whose alpha is the hole, `size` world units
@@ -29,7 +29,7 @@ public:
     // How many sprites it changed.
     int Stamp(Vec2 worldPoint);
 
-private:
+  private:
     bool LoadImage();
     AlphaBitmap imageAlpha;
     bool imageGiven = false;

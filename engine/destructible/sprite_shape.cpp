@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <unordered_set>
 
-#include "engine/geometry/convex_decomposition.h"
 #include "engine/destructible/outline_simplify.h"
+#include "engine/geometry/convex_decomposition.h"
 
 namespace engine {
 namespace {

@@ -19,8 +19,8 @@ PixelBox Touched(float x0, float y0, float x1, float y1, int width, int height) 
     y0 = std::clamp(y0, -big, big);
     x1 = std::clamp(x1, -big, big);
     y1 = std::clamp(y1, -big, big);
-    PixelBox b{static_cast<int>(std::floor(x0)), static_cast<int>(std::floor(y0)), static_cast<int>(std::floor(x1)) + 1,
-               static_cast<int>(std::floor(y1)) + 1};
+    PixelBox b{static_cast<int>(std::floor(x0)), static_cast<int>(std::floor(y0)),
+               static_cast<int>(std::floor(x1)) + 1, static_cast<int>(std::floor(y1)) + 1};
     return b.Intersect({0, 0, width, height});
 }
 
@@ -38,8 +38,10 @@ StampMask CircleStamp(int width, int height, const Affine2& pixelToWorld, Vec2 c
     const Affine2 worldToPixel = pixelToWorld.Inverse();
     const Vec2 c = worldToPixel.Apply(centre);
     // The circle's extent in the bitmap, one pixel more for the soft rim.
-    const float ex = radius * std::sqrt(worldToPixel.a * worldToPixel.a + worldToPixel.c * worldToPixel.c) + 1;
-    const float ey = radius * std::sqrt(worldToPixel.b * worldToPixel.b + worldToPixel.d * worldToPixel.d) + 1;
+    const float ex =
+        radius * std::sqrt(worldToPixel.a * worldToPixel.a + worldToPixel.c * worldToPixel.c) + 1;
+    const float ey =
+        radius * std::sqrt(worldToPixel.b * worldToPixel.b + worldToPixel.d * worldToPixel.d) + 1;
     const PixelBox box = Touched(c.x - ex, c.y - ey, c.x + ex, c.y + ey, width, height);
     if (box.Empty()) return {};
     StampMask mask = Allocate(box);
@@ -56,7 +58,8 @@ StampMask CircleStamp(int width, int height, const Affine2& pixelToWorld, Vec2 c
                 // World distance covered by one pixel step across the rim.
                 const float gx = (a * ux + b * uy) / dist, gy = (cc * ux + d * uy) / dist;
                 const float step = std::sqrt(gx * gx + gy * gy);
-                coverage = step > 0 ? std::clamp(0.5f + (radius - dist) / step, 0.0f, 1.0f) : (dist <= radius ? 1.0f : 0.0f);
+                coverage = step > 0 ? std::clamp(0.5f + (radius - dist) / step, 0.0f, 1.0f)
+                                    : (dist <= radius ? 1.0f : 0.0f);
             }
             mask.cover[k] = static_cast<uint8_t>(std::lround(coverage * 255));
         }

@@ -17,7 +17,8 @@ struct StampMask {
     std::vector<uint8_t> cover;  // box.Width() x box.Height(), rows from the bottom
 
     uint8_t At(int x, int y) const {
-        return cover[static_cast<size_t>(y - box.y0) * static_cast<size_t>(box.Width()) + static_cast<size_t>(x - box.x0)];
+        return cover[static_cast<size_t>(y - box.y0) * static_cast<size_t>(box.Width()) +
+                     static_cast<size_t>(x - box.x0)];
     }
 };
 

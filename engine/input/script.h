@@ -69,9 +69,8 @@ struct MessageStep {
     std::vector<std::pair<std::string, std::string>> data;
 };
 
-using ScriptAction =
-    std::variant<PointerStep, TapStep, BackgroundStep, NetworkStep, ScreenshotStep, QuitStep, MessageStep,
-                 NotificationStep>;
+using ScriptAction = std::variant<PointerStep, TapStep, BackgroundStep, NetworkStep, ScreenshotStep, QuitStep,
+                                  MessageStep, NotificationStep>;
 
 struct ScriptStep {
     double at = 0;

@@ -92,7 +92,9 @@ class ContactTracker::Listeners {
 };
 
 // Room for the most points a contact has, so no collision grows the list.
-ContactTracker::ContactTracker() { collisionTold.contacts.reserve(std::tuple_size_v<decltype(Pair::points)>); }
+ContactTracker::ContactTracker() {
+    collisionTold.contacts.reserve(std::tuple_size_v<decltype(Pair::points)>);
+}
 
 Rigidbody2D* ContactTracker::RiddenBody(const Collider2D& collider) { return collider.rigidbody; }
 

@@ -14,7 +14,7 @@ namespace engine {
 class World;
 
 class Camera : public Component {
-public:
+  public:
     static constexpr const char* kMainTag = "MainCamera";
     static constexpr float kDefaultOrthographicSize = 9.6f;
 
@@ -39,7 +39,7 @@ public:
     void OnEnable() override;
     void OnDisable() override;
 
-private:
+  private:
     friend class Renderer;
     float HalfHeight() const;
     int slot = -1;

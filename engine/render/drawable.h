@@ -12,7 +12,7 @@ namespace engine {
 class FrameBuilder;
 
 class Drawable : public Component {
-public:
+  public:
     int sortingOrder = 0;  // higher draws on top within a sorting layer
 
     const std::string& SortingLayer() const { return sortingLayer; }
@@ -25,7 +25,7 @@ public:
     // Adds this frame's geometry. Called only while active and enabled.
     virtual void Draw(FrameBuilder& frame) = 0;
 
-private:
+  private:
     friend class Renderer;
     std::string sortingLayer = "Default";
     int layerIndex = -1;  // position in the renderer's layers; -1 until resolved

@@ -26,7 +26,7 @@ struct ImageRect {
 };
 
 class DynamicImage {
-public:
+  public:
     DynamicImage() : state(std::make_shared<State>()) {}
     DynamicImage(const DynamicImage&) = delete;
     DynamicImage& operator=(const DynamicImage&) = delete;
@@ -65,7 +65,7 @@ public:
     uint64_t UploadedBytes() const { return state->uploadedBytes; }
     uint64_t LastUploadBytes() const { return state->lastUploadBytes; }
 
-private:
+  private:
     std::shared_ptr<State> state;
 };
 

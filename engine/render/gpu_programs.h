@@ -24,7 +24,7 @@ struct GpuProgram {
 };
 
 class GpuPrograms {
-public:
+  public:
     // `legacy` builds GLSL 1.20 for a 2.1 context, else GLSL 3.30 core.
     bool Create(const GlApi& gl, bool legacy, std::string& error);
     void Destroy(const GlApi& gl);

@@ -16,7 +16,7 @@
 namespace engine {
 
 class ParticleEmitter : public Drawable {
-public:
+  public:
     float rate = 0;                    // particles a second while playing
     int burstCount = 20;               // particles all at once when Play starts
     float duration = 0;                // seconds of emission at `rate`; 0 until Stop
@@ -54,7 +54,7 @@ public:
     };
     const std::vector<Particle>& Particles() const { return particles; }
 
-private:
+  private:
     void Emit(int count);
 
     SpriteHandle sprite;

@@ -13,7 +13,7 @@ namespace engine {
 struct GlApi;
 
 class RenderTarget {
-public:
+  public:
     explicit RenderTarget(const GlApi& gl) : gl(gl) {}
     ~RenderTarget();
     RenderTarget(const RenderTarget&) = delete;
@@ -32,7 +32,7 @@ public:
     // Copies to the window's framebuffer, scaled if the sizes differ.
     void BlitToWindow(int windowWidth, int windowHeight) const;
 
-private:
+  private:
     void Release();
 
     const GlApi& gl;

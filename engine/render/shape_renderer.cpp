@@ -3,9 +3,9 @@
 #include <algorithm>
 
 #include "engine/core/game_object.h"
+#include "engine/geometry/triangulate.h"
 #include "engine/log/log.h"
 #include "engine/render/frame_builder.h"
-#include "engine/geometry/triangulate.h"
 
 namespace engine {
 

@@ -18,7 +18,7 @@ struct ShapePolygon {
 };
 
 class ShapeRenderer : public Drawable, public Tintable {
-public:
+  public:
     Color color = Color::White();  // multiplies every polygon's colour
 
     // Replaces the shapes. A polygon that cannot be triangulated is logged,
@@ -41,7 +41,7 @@ public:
     void SetColor(Color value) override { color = value; }
     void Draw(FrameBuilder& frame) override;
 
-private:
+  private:
     void Rebuild();
 
     std::vector<ShapePolygon> polygons;

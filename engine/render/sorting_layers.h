@@ -26,7 +26,7 @@
 namespace engine {
 
 class SortingLayers {
-public:
+  public:
     static constexpr const char* kFile = "render.json";
     static constexpr const char* kDefaultName = "Default";
 
@@ -45,7 +45,7 @@ public:
     int DefaultIndex() const { return defaultIndex; }
     const std::vector<std::string>& Names() const { return names; }
 
-private:
+  private:
     explicit SortingLayers(std::vector<std::string> names);
     std::vector<std::string> names;
     int defaultIndex = 0;

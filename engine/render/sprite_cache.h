@@ -15,7 +15,7 @@
 namespace engine {
 
 class SpriteCache {
-public:
+  public:
     explicit SpriteCache(std::filesystem::path contentRoot);
 
     // Nullptr for an empty path; otherwise the sprite, valid or not.
@@ -23,7 +23,7 @@ public:
     const std::filesystem::path& ContentRoot() const { return root; }
     size_t Count() const { return sprites.size(); }
 
-private:
+  private:
     std::shared_ptr<Sprite> Read(std::string_view path);
 
     std::filesystem::path root;

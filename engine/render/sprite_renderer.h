@@ -13,7 +13,7 @@
 namespace engine {
 
 class SpriteRenderer : public Drawable, public Tintable {
-public:
+  public:
     Color color = Color::White();  // multiplies the sprite's own colours
     bool flipX = false;
     bool flipY = false;
@@ -37,7 +37,7 @@ public:
     void OnEnable() override;
     void Draw(FrameBuilder& frame) override;
 
-private:
+  private:
     SpriteHandle sprite;
 };
 

@@ -7,7 +7,7 @@
 namespace engine {
 
 class Clock {
-public:
+  public:
     static constexpr double kSimulatedFrame = 1.0 / 60.0;
     static constexpr double kFixedStep = 0.02;
     // Longest frame the game lets real time advance by (a debugger pause or a
@@ -45,9 +45,7 @@ public:
     }
 
     // True while another fixed step is due at the current frame time.
-    bool FixedStepDue() const {
-        return static_cast<double>(fixedSteps + 1) * kFixedStep <= frameTime + 1e-9;
-    }
+    bool FixedStepDue() const { return static_cast<double>(fixedSteps + 1) * kFixedStep <= frameTime + 1e-9; }
     void BeginFixedStep() {
         ++fixedSteps;
         fixedTime = static_cast<double>(fixedSteps) * kFixedStep;
@@ -55,7 +53,7 @@ public:
     }
     void EndFixedStep() { inFixedStep = false; }
 
-private:
+  private:
     bool simulated;
     double frameTime = 0;
     double deltaTime = 0;

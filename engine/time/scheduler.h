@@ -14,10 +14,10 @@ namespace engine {
 
 // Whatever owns sequences and delayed calls; only used to name it in logs.
 class ScheduleOwner {
-public:
+  public:
     virtual std::string DescribeForLog() const = 0;
 
-protected:
+  protected:
     ~ScheduleOwner() = default;
 };
 
@@ -44,7 +44,7 @@ struct SequenceRun {
 };
 
 class Scheduler {
-public:
+  public:
     Scheduler() = default;
     ~Scheduler();
     Scheduler(const Scheduler&) = delete;
@@ -86,7 +86,7 @@ public:
     // One pass inside a physics step: physics sequences and waits for the step.
     void RunPhysicsPass(double fixedTime);
 
-private:
+  private:
     struct Call {
         ScheduleOwner* owner;
         std::string name;

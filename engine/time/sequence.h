@@ -21,7 +21,7 @@ struct SequenceRun;
 enum class WaitKind { None, Seconds, Frame, PhysicsStep, Until };
 
 class [[nodiscard]] Sequence {
-public:
+  public:
     struct promise_type;
     using Handle = std::coroutine_handle<promise_type>;
 
@@ -71,7 +71,7 @@ public:
     ChildAwaiter operator co_await() & { return ChildAwaiter{handle}; }
     ChildAwaiter operator co_await() && { return ChildAwaiter{handle}; }
 
-private:
+  private:
     friend class Scheduler;
     explicit Sequence(Handle h) : handle(h) {}
     Handle Release() { return std::exchange(handle, {}); }

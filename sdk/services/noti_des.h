@@ -10,8 +10,13 @@ enum class NotiTimeType : int32_t { Seconds = 0, Minutes = 1, Hours = 2, Days = 
 struct NotiDes {
     NotiDes(std::string nameNoti, std::string id, std::string title, std::string text, NotiTimeType timeType,
             int32_t addTime, bool checkOutGame)
-        : NameNoti(std::move(nameNoti)), Id(std::move(id)), Title(std::move(title)), Text(std::move(text)),
-          TimeType(timeType), AddTime(addTime), CheckOutGame(checkOutGame) {}
+        : NameNoti(std::move(nameNoti)),
+          Id(std::move(id)),
+          Title(std::move(title)),
+          Text(std::move(text)),
+          TimeType(timeType),
+          AddTime(addTime),
+          CheckOutGame(checkOutGame) {}
 
     std::string NameNoti;
     std::string Id;

@@ -19,11 +19,16 @@ constexpr std::string_view kFirstRequestKey = "firstReqNoti";
 // outside the enumeration counts seconds.
 platform::CalendarUnit UnitOf(NotiTimeType type) {
     switch (type) {
-        case NotiTimeType::Minutes: return platform::CalendarUnit::Minutes;
-        case NotiTimeType::Hours: return platform::CalendarUnit::Hours;
-        case NotiTimeType::Days: return platform::CalendarUnit::Days;
-        case NotiTimeType::Months: return platform::CalendarUnit::Months;
-        default: return platform::CalendarUnit::Seconds;
+        case NotiTimeType::Minutes:
+            return platform::CalendarUnit::Minutes;
+        case NotiTimeType::Hours:
+            return platform::CalendarUnit::Hours;
+        case NotiTimeType::Days:
+            return platform::CalendarUnit::Days;
+        case NotiTimeType::Months:
+            return platform::CalendarUnit::Months;
+        default:
+            return platform::CalendarUnit::Seconds;
     }
 }
 
@@ -31,11 +36,16 @@ platform::CalendarUnit UnitOf(NotiTimeType type) {
 // outside the enumeration is written as its number and refused there.
 std::string TimeTypeName(NotiTimeType type) {
     switch (type) {
-        case NotiTimeType::Seconds: return "Seconds";
-        case NotiTimeType::Minutes: return "Minutes";
-        case NotiTimeType::Hours: return "Hours";
-        case NotiTimeType::Days: return "Days";
-        case NotiTimeType::Months: return "Months";
+        case NotiTimeType::Seconds:
+            return "Seconds";
+        case NotiTimeType::Minutes:
+            return "Minutes";
+        case NotiTimeType::Hours:
+            return "Hours";
+        case NotiTimeType::Days:
+            return "Days";
+        case NotiTimeType::Months:
+            return "Months";
     }
     return std::to_string(static_cast<int32_t>(type));
 }
@@ -65,7 +75,9 @@ void NotificationManager::Event::Raise() const {
     }
 }
 
-int NotificationManager::SubscribeOutGame(std::function<void()> handler) { return OutGameAction.Add(std::move(handler)); }
+int NotificationManager::SubscribeOutGame(std::function<void()> handler) {
+    return OutGameAction.Add(std::move(handler));
+}
 void NotificationManager::UnsubscribeOutGame(int token) { OutGameAction.Remove(token); }
 int NotificationManager::SubscribeResumeGame(std::function<void()> handler) {
     return ResumeGameAction.Add(std::move(handler));
@@ -78,7 +90,8 @@ void NotificationManager::Awake() {
     Instance = this;
     services = world().GetSubsystem<platform::Services>();
     if (!services)
-        engine::log::Error("NotificationManager: this world has no platform services; no reminder is ever posted");
+        engine::log::Error(
+            "NotificationManager: this world has no platform services; no reminder is ever posted");
 }
 
 void NotificationManager::OnDestroy() {
@@ -96,7 +109,8 @@ void NotificationManager::OnDestroy() {
 void NotificationManager::createNotiChannel(const std::string& id) {
     if (!NotiActive) return;
     if (!services) {
-        engine::log::Warning("NotificationManager: no platform services; channel \"{}\" is not registered", id);
+        engine::log::Warning("NotificationManager: no platform services; channel \"{}\" is not registered",
+                             id);
         return;
     }
     OpenGame = false;
@@ -130,17 +144,21 @@ void NotificationManager::SetFirstOpen() {
         store->SetInt(kFirstRequestKey, 1);
         return;
     }
-    engine::log::Info("NotificationManager: no key-value store; \"{}\" is kept for this run only", kFirstRequestKey);
+    engine::log::Info("NotificationManager: no key-value store; \"{}\" is kept for this run only",
+                      kFirstRequestKey);
     askedWithoutStore = true;
 }
 
 void NotificationManager::RequestAuth() {
     if (firstOpen()) return;
     SetFirstOpen();
-    if (!SendEvent()) services->notifications().RequestPermission(platform::NotificationService::kPostPermission);
+    if (!SendEvent())
+        services->notifications().RequestPermission(platform::NotificationService::kPostPermission);
 }
 
-bool NotificationManager::SendEvent() const { return services && services->notifications().PermissionGranted(); }
+bool NotificationManager::SendEvent() const {
+    return services && services->notifications().PermissionGranted();
+}
 
 // ---- Leaving and coming back -------------------------------------------------------
 
@@ -157,7 +175,8 @@ void NotificationManager::OnApplicationPause(bool paused) {
 }
 
 int32_t NotificationManager::Post(const NotiDes& entry) {
-    const platform::WallTime fireTime = platform::AddLocal(services->WallNow(), entry.AddTime, UnitOf(entry.TimeType));
+    const platform::WallTime fireTime =
+        platform::AddLocal(services->WallNow(), entry.AddTime, UnitOf(entry.TimeType));
     const int32_t id = services->notifications().Post(entry.Id, entry.Title, entry.Text, fireTime);
     if (DebugEnable)
         engine::log::Error("#22ha Id: {}, Title: {}, Text: {}, Time: {}", id, entry.Title, entry.Text,

@@ -15,10 +15,10 @@
 
 namespace ads_policy_test {
 
+using testing_support::TempDir;
 using Vexlor::Scripts::AdsUtilities;
 using Vexlor::Scripts::FirebaseManager;
 using Vexlor::Scripts::RemoteConfigRequest;
-using testing_support::TempDir;
 
 struct FakeBanner : Vexlor::Scripts::BannerAds {
     void ShowBanner(std::string_view bannerId) override { calls.push_back("show " + std::string(bannerId)); }

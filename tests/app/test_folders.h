@@ -2,8 +2,6 @@
 // Scratch folders for the app tests: data folders, and copies of the content
 // folder that a test may break.
 #include <gtest/gtest.h>
-
-#include "tests/support/temp_dir.h"
 #include <stdlib.h>
 
 #include <filesystem>
@@ -14,6 +12,7 @@
 #include <system_error>
 
 #include "engine/content/content_root.h"
+#include "tests/support/temp_dir.h"
 
 namespace rubout::test {
 

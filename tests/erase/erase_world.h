@@ -147,7 +147,8 @@ struct EraseWorld {
     }
 
     // A solid destructible slab on the PhysObj layer, tagged as asked.
-    engine::DestructibleSprite* Slab(const std::string& name, Vec2 centre, Vec2 size, const std::string& tag) {
+    engine::DestructibleSprite* Slab(const std::string& name, Vec2 centre, Vec2 size,
+                                     const std::string& tag) {
         engine::GameObject* o = world.CreateObject(name, level);
         o->SetLayer(kPhysObjLayer);
         o->SetTag(tag);

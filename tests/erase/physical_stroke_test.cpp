@@ -41,9 +41,11 @@ TEST_F(PhysicalStroke, TheExtraEraserCutsHolesEveryThreeQuartersAndWaitsOverGaps
 
     scene.Frame();  // the finger stays; the eraser carries on across the plank
     EXPECT_NEAR(scene.cutter->transform().Position().x, 2.25f, 1e-4f);
-    for (float x : {-1.5f, -0.75f, 0.f, 0.75f, 1.5f}) EXPECT_FALSE(slab->IsOpaqueAt({x, 0})) << "no hole at " << x;
+    for (float x : {-1.5f, -0.75f, 0.f, 0.75f, 1.5f})
+        EXPECT_FALSE(slab->IsOpaqueAt({x, 0})) << "no hole at " << x;
     // The holes are 0.75 apart and 0.35 across: plank is left between them.
-    for (float x : {-1.125f, -0.375f, 0.375f, 1.125f}) EXPECT_TRUE(slab->IsOpaqueAt({x, 0})) << "cut at " << x;
+    for (float x : {-1.125f, -0.375f, 0.375f, 1.125f})
+        EXPECT_TRUE(slab->IsOpaqueAt({x, 0})) << "cut at " << x;
     EXPECT_TRUE(scene.LaidMasks().empty()) << "physical maps other than 0 lay no masks";
 
     scene.Frame(2);  // across the gap after the plank, one step a frame, to the finger
@@ -59,7 +61,8 @@ TEST_F(PhysicalStroke, PhysicalMapZeroAlsoLaysSparseMasks) {
     scene.Stroke({{-1, 0}, {1, 0}}, false);
     const std::vector<Vec2> masks = scene.LaidMasks();
     ASSERT_EQ(masks.size(), 10u);
-    for (size_t i = 0; i < masks.size(); ++i) EXPECT_NEAR(masks[i].x, -0.8f + 0.2f * static_cast<float>(i), 1e-4f);
+    for (size_t i = 0; i < masks.size(); ++i)
+        EXPECT_NEAR(masks[i].x, -0.8f + 0.2f * static_cast<float>(i), 1e-4f);
     EXPECT_NEAR(scene.cutter->transform().Position().x, 1.f, 1e-4f) << "the extra eraser reached the finger";
     for (float x : {-0.25f, 0.5f, 1.f}) EXPECT_FALSE(plank->IsOpaqueAt({x, 0})) << "no hole at " << x;
 }
@@ -121,12 +124,13 @@ TEST_P(PhysicalStrokeRule, PressShowsAndReleaseActivatesWhileTheMapTakesStrokes)
     EXPECT_EQ(!scene.ui->canInteract, c.activated);
 }
 
-INSTANTIATE_TEST_SUITE_P(Rules, PhysicalStrokeRule,
-                         ::testing::Values(StrokeRuleCase{"SingleStrokeFirst", false, false, true, true},
-                                           StrokeRuleCase{"SingleStrokeAfterCountdown", false, true, false, false},
-                                           StrokeRuleCase{"MultiStroke", true, false, true, true},
-                                           StrokeRuleCase{"MultiStrokeAfterCountdown", true, true, true, true}),
-                         [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(
+    Rules, PhysicalStrokeRule,
+    ::testing::Values(StrokeRuleCase{"SingleStrokeFirst", false, false, true, true},
+                      StrokeRuleCase{"SingleStrokeAfterCountdown", false, true, false, false},
+                      StrokeRuleCase{"MultiStroke", true, false, true, true},
+                      StrokeRuleCase{"MultiStrokeAfterCountdown", true, true, true, true}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 // What the extra eraser makes of a collider entering it.
 struct NoticeCase {
@@ -155,14 +159,14 @@ TEST_P(ExtraEraserNotice, TheSpriteACutPieceBelongsToDecides) {
     EXPECT_EQ(marker->ActiveSelf(), c.erased);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Cases, ExtraEraserNotice,
-    ::testing::Values(NoticeCase{"UnderADeletableSprite", "ObjectDel", "Untagged", true},
-                      NoticeCase{"UnderATargetSprite", "ObjectTarget", "Untagged", true},
-                      NoticeCase{"TaggedPieceOfAPlainSprite", "Untagged", "ObjectDel", false},
-                      NoticeCase{"NoSpriteTaggedItself", nullptr, "ObjectTarget", true},
-                      NoticeCase{"NoSpriteUntagged", nullptr, "Untagged", false}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Cases, ExtraEraserNotice,
+                         ::testing::Values(NoticeCase{"UnderADeletableSprite", "ObjectDel", "Untagged", true},
+                                           NoticeCase{"UnderATargetSprite", "ObjectTarget", "Untagged", true},
+                                           NoticeCase{"TaggedPieceOfAPlainSprite", "Untagged", "ObjectDel",
+                                                      false},
+                                           NoticeCase{"NoSpriteTaggedItself", nullptr, "ObjectTarget", true},
+                                           NoticeCase{"NoSpriteUntagged", nullptr, "Untagged", false}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(PhysicalStroke, AnErasedMarkerShowsEvenAfterSomethingWasErased) {
     engine::GameObject* marker = scene.world.CreateObject("Erased", scene.level);

@@ -153,13 +153,14 @@ TEST_F(Sensors, FiringThrowsTheBreakingObjectsWithTheRunsRandomForces) {
     ObjectCheck* sensor = Sensor("Sensor", true);
     std::vector<engine::Rigidbody2D*> loose;
     for (int i = 0; i < 3; ++i) {
-        engine::Collider2D* part = Body("Loose " + std::to_string(i), "Untagged", {3.f * static_cast<float>(i - 1), 4});
+        engine::Collider2D* part =
+            Body("Loose " + std::to_string(i), "Untagged", {3.f * static_cast<float>(i - 1), 4});
         engine::Rigidbody2D* body = part->AttachedRigidbody();
         body->SetBodyType(engine::BodyType::Static);
         sensor->breakingObjs.emplace_back(&body->gameObject());
         loose.push_back(body);
     }
-    sensor->breakingObjs.emplace_back();                                       // absent: skipped
+    sensor->breakingObjs.emplace_back();                                     // absent: skipped
     sensor->breakingObjs.emplace_back(scene.world.CreateObject("No body"));  // no body: skipped
     engine::Collider2D* ball = Body("Ball", "ObjectTarget");
     scene.Frame();
@@ -230,14 +231,18 @@ INSTANTIATE_TEST_SUITE_P(
         SpecialCase{"ThreeStandsItUpright", 3, [](engine::GameObject& t) { t.transform().SetRotation(40); },
                     [](engine::GameObject& t) { EXPECT_NEAR(t.transform().Rotation(), 0, 1e-4f); }},
         SpecialCase{"FiftyFiveStopsIt", 55,
-                    [](engine::GameObject& t) { t.GetComponent<engine::Rigidbody2D>()->SetVelocity({2, -3}); },
+                    [](engine::GameObject& t) {
+                        t.GetComponent<engine::Rigidbody2D>()->SetVelocity({2, -3});
+                    },
                     [](engine::GameObject& t) {
                         EXPECT_EQ(t.GetComponent<engine::Rigidbody2D>()->Velocity(), Vec2(0, 0));
                     }},
-        SpecialCase{"OneFiftyOneLetsItGo", 151,
-                    [](engine::GameObject& t) { t.AddComponent<engine::TargetJoint2D>(); },
-                    [](engine::GameObject& t) { EXPECT_FALSE(t.GetComponent<engine::TargetJoint2D>()->Enabled()); }},
-        SpecialCase{"TwentySixMasksIt", 26, [](engine::GameObject& t) { t.AddComponent<engine::SpriteRenderer>(); },
+        SpecialCase{
+            "OneFiftyOneLetsItGo", 151,
+            [](engine::GameObject& t) { t.AddComponent<engine::TargetJoint2D>(); },
+            [](engine::GameObject& t) { EXPECT_FALSE(t.GetComponent<engine::TargetJoint2D>()->Enabled()); }},
+        SpecialCase{"TwentySixMasksIt", 26,
+                    [](engine::GameObject& t) { t.AddComponent<engine::SpriteRenderer>(); },
                     [](engine::GameObject& t) {
                         EXPECT_EQ(t.GetComponent<engine::SpriteRenderer>()->maskInteraction,
                                   engine::MaskInteraction::VisibleInsideMask);
@@ -259,7 +264,8 @@ TEST_F(Sensors, OnMapThreeADeletableHitFreezesTheErasables) {
     ObjectCheck* sensor = Sensor("Sensor", true);
     std::vector<engine::Rigidbody2D*> erasables;
     for (int i = 0; i < 2; ++i) {
-        engine::Collider2D* part = Body("Erasable " + std::to_string(i), "Untagged", {2.f * static_cast<float>(i), 3});
+        engine::Collider2D* part =
+            Body("Erasable " + std::to_string(i), "Untagged", {2.f * static_cast<float>(i), 3});
         scene.map->ObjCanErase.emplace_back(&part->AttachedRigidbody()->gameObject());
         erasables.push_back(part->AttachedRigidbody());
     }
@@ -268,7 +274,8 @@ TEST_F(Sensors, OnMapThreeADeletableHitFreezesTheErasables) {
 
     sensor->OnCollisionEnter2D(Hit(*holder));
     EXPECT_FALSE(sensor->active) << "a deletable object is no target";
-    for (engine::Rigidbody2D* body : erasables) EXPECT_EQ(body->constraints, engine::RigidbodyConstraints2D::FreezeAll);
+    for (engine::Rigidbody2D* body : erasables)
+        EXPECT_EQ(body->constraints, engine::RigidbodyConstraints2D::FreezeAll);
 }
 
 struct BumpCase {
@@ -345,7 +352,8 @@ TEST_F(HeldObject, OnMapThirtyOneItFallsUprightAndWithoutABodyItGetsOne) {
     holder->gameObject().SetTag("ObjectDel");
     held->OnTriggerExit2D(*holder);
     bare->OnTriggerExit2D(*holder);
-    EXPECT_EQ(held->GetComponent<engine::Rigidbody2D>()->constraints, engine::RigidbodyConstraints2D::FreezeRotation);
+    EXPECT_EQ(held->GetComponent<engine::Rigidbody2D>()->constraints,
+              engine::RigidbodyConstraints2D::FreezeRotation);
     auto* added = bare->GetComponent<engine::Rigidbody2D>();
     ASSERT_NE(added, nullptr);
     EXPECT_EQ(added->bodyType, engine::BodyType::Dynamic);

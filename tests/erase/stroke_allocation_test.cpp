@@ -18,7 +18,8 @@ TEST(StrokeAllocation, ALongStrokeOverAWarmedPoolAllocatesNothing) {
     scene.Cell(9, 7)->status = 1;  // releases are undone, so the masks return to the pool
     // A zigzag over most of the play area, two units a frame.
     std::vector<Vec2> path;
-    for (int i = 0; i < 12; ++i) path.push_back({i % 2 == 0 ? -4.f : 4.f, 5.f - 0.8f * static_cast<float>(i)});
+    for (int i = 0; i < 12; ++i)
+        path.push_back({i % 2 == 0 ? -4.f : 4.f, 5.f - 0.8f * static_cast<float>(i)});
     scene.Stroke(path);
     const size_t pooled = scene.tool->waitMask.size();
     ASSERT_GT(pooled, 1000u);

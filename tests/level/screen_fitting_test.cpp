@@ -1,9 +1,8 @@
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
-
-#include <unistd.h>
 
 #include "engine/core/world.h"
 #include "engine/physics/box_collider_2d.h"
@@ -30,12 +29,13 @@ struct Screen {
     engine::Camera* camera;
 
     Screen(int w, int h, float orthographicSize = 9.6f) {
-        content = std::filesystem::temp_directory_path() /
-                  ("rubout-fit-" + std::to_string(::getpid()) + "-" + std::to_string(w) + "x" + std::to_string(h));
+        content = std::filesystem::temp_directory_path() / ("rubout-fit-" + std::to_string(::getpid()) + "-" +
+                                                            std::to_string(w) + "x" + std::to_string(h));
         std::filesystem::create_directories(content);
         std::ofstream(content / "render.json") << R"({"sortingLayers": ["Default"]})";
-        std::ofstream(content / "bg.svg") << R"(<svg xmlns="http://www.w3.org/2000/svg" width="1000" height="2000">)"
-                                          << R"(<rect width="1000" height="2000" fill="#3a7"/></svg>)";
+        std::ofstream(content / "bg.svg")
+            << R"(<svg xmlns="http://www.w3.org/2000/svg" width="1000" height="2000">)"
+            << R"(<rect width="1000" height="2000" fill="#3a7"/></svg>)";
         world.AddSubsystem<engine::Renderer>(
             engine::RenderOptions{.headless = true, .width = w, .height = h, .contentRoot = content});
         engine::GameObject* cam = world.CreateObject("Main Camera");
@@ -52,8 +52,9 @@ struct ObjCase {
 };
 
 TEST(ScreenFitting, ObjScalerShrinksByTheRatioOfAspectRatios) {
-    for (ObjCase c : {ObjCase{1080, 1920, 1.0f}, ObjCase{1440, 1920, 0.75f}, ObjCase{1080, 2340, 1920.0f / 2340},
-                      ObjCase{540, 960, 1.0f}, ObjCase{1920, 1080, (1080.0f / 1920) / (1920.0f / 1080)}}) {
+    for (ObjCase c :
+         {ObjCase{1080, 1920, 1.0f}, ObjCase{1440, 1920, 0.75f}, ObjCase{1080, 2340, 1920.0f / 2340},
+          ObjCase{540, 960, 1.0f}, ObjCase{1920, 1080, (1080.0f / 1920) / (1920.0f / 1080)}}) {
         Screen screen(c.w, c.h);
         engine::GameObject* obj = screen.world.CreateObject("Board");
         ObjScaler* scaler;

@@ -16,9 +16,11 @@ class ActivationTest : public LevelPlayTest {
   protected:
     void Load(int no, const std::string& fields, const std::string& children = "") {
         listed.clear();
-        AddMap(no, R"("PhysicalMap": true, "dataMapWin": "1", "objCheckErased": "erased")" +
-                       (fields.empty() ? "" : ", " + fields),
-               R"({"id": "erased", "name": "Erased", "active": false})" + (children.empty() ? "" : ", " + children));
+        AddMap(no,
+               R"("PhysicalMap": true, "dataMapWin": "1", "objCheckErased": "erased")" +
+                   (fields.empty() ? "" : ", " + fields),
+               R"({"id": "erased", "name": "Erased", "active": false})" +
+                   (children.empty() ? "" : ", " + children));
         NewWorld();
         MakeScene(4, {no});
         controller->LoadMap(false, 0, false, false, false);
@@ -66,11 +68,11 @@ TEST_F(ActivationTest, SingleStrokeBoxRulesRestartOrActivate) {
         bool activates;
     };
     const Case cases[] = {
-        {12, {false, true, false, true}, false},   // both boxes marked 1 erased over
-        {12, {false, true, false, false}, true},   // one left untouched
+        {12, {false, true, false, true}, false},  // both boxes marked 1 erased over
+        {12, {false, true, false, false}, true},  // one left untouched
         {12, {false, false, false, false}, true},
-        {12, {false, true, true, false}, false},   // the box marked 2
-        {16, {false, false, false, false}, false}, // map 16 asks for a box marked 1
+        {12, {false, true, true, false}, false},    // the box marked 2
+        {16, {false, false, false, false}, false},  // map 16 asks for a box marked 1
         {16, {false, true, false, false}, true},
         {16, {false, true, false, true}, true},
         {16, {false, true, true, false}, false},
@@ -81,7 +83,8 @@ TEST_F(ActivationTest, SingleStrokeBoxRulesRestartOrActivate) {
         engine::Ref<engine::GameObject> before = &controller->curMap->gameObject();
         Stroke(c.erased);
         EXPECT_EQ(controller->activePhysicMap, c.activates);
-        EXPECT_EQ(controller->curMap.Get() != nullptr && &controller->curMap->gameObject() == before.Get(), c.activates)
+        EXPECT_EQ(controller->curMap.Get() != nullptr && &controller->curMap->gameObject() == before.Get(),
+                  c.activates)
             << "a failed rule loads the level afresh";
         if (!c.activates) {
             EXPECT_TRUE(ui->canInteract);
@@ -125,14 +128,16 @@ TEST_F(ActivationTest, SingleStrokeReleaseFreezesRotationOnlyWhereTheMapAsks) {
         int no;
         bool moverFrozen, cutFrozen, pieceFrozen;
     };
-    for (const Case c : {Case{5, false, false, false}, Case{0, true, false, false}, Case{31, false, true, true}}) {
+    for (const Case c :
+         {Case{5, false, false, false}, Case{0, true, false, false}, Case{31, false, true, true}}) {
         SCOPED_TRACE(c.no);
         Load(c.no, fields, pieces);
         Stroke({false, false, false, false});
         auto rotation = [](engine::Rigidbody2D* body) {
             return body->constraints == RigidbodyConstraints2D::FreezeRotation;
         };
-        for (const char* part : {"Mover", "Cut", "Pieces/Piece"}) EXPECT_EQ(Body(part)->bodyType, BodyType::Dynamic) << part;
+        for (const char* part : {"Mover", "Cut", "Pieces/Piece"})
+            EXPECT_EQ(Body(part)->bodyType, BodyType::Dynamic) << part;
         EXPECT_EQ(rotation(Body("Mover")), c.moverFrozen);
         EXPECT_EQ(rotation(Body("Cut")), c.cutFrozen);
         EXPECT_EQ(rotation(Body("Pieces/Piece")), c.pieceFrozen);
@@ -146,7 +151,8 @@ TEST_F(ActivationTest, MultiStrokeReleaseFreezesRotationOnMapZeroOnly) {
     const std::string pieces =
         R"({"id": "cut", "name": "Cut", "components": [{"type": "Rigidbody2D", "fields": {"bodyType": "Static"}}]},
            {"id": "moving", "name": "Moving", "components": [{"type": "Rigidbody2D", "fields": {"constraints": "FreezeRotation"}}]})";
-    const std::string fields = R"("CanDrawMultiply": true, "ObjEraseCanMove": true, "ObjCanErase": ["cut", "moving"])";
+    const std::string fields =
+        R"("CanDrawMultiply": true, "ObjEraseCanMove": true, "ObjCanErase": ["cut", "moving"])";
     for (int no : {0, 31}) {
         SCOPED_TRACE(no);
         Load(no, fields, pieces);
@@ -160,7 +166,8 @@ TEST_F(ActivationTest, MultiStrokeReleaseFreezesRotationOnMapZeroOnly) {
 }
 
 TEST_F(ActivationTest, CheckObjectStartsTheCountdownOnceAMoverIsReleased) {
-    Load(7, R"("ObjCanMove": ["held"])", R"({"id": "held", "name": "Held", "components": [{"type": "ObjectMove"}]})");
+    Load(7, R"("ObjCanMove": ["held"])",
+         R"({"id": "held", "name": "Held", "components": [{"type": "ObjectMove"}]})");
     controller->CheckObject();
     EXPECT_FALSE(controller->drawnOne);
     MapPart("Held")->GetComponent<ObjectMove>()->active = true;

@@ -20,7 +20,8 @@ class EndSequenceTest : public LevelPlayTest {
         AddMap(no, R"("dataMapWin": "1,0,0,0")" + (fields.empty() ? "" : ", " + fields), children);
         NewWorld();
         MakeScene(4, std::vector<int>(20, no));
-        pref->levelChapters = {LevelChapter{.name = "A", .TotalLevel = 5}, LevelChapter{.name = "B", .TotalLevel = 5}};
+        pref->levelChapters = {LevelChapter{.name = "A", .TotalLevel = 5},
+                               LevelChapter{.name = "B", .TotalLevel = 5}};
         pref->curProcChapter = {0, 0};
         pref->procChapter = {0, 0};
         pref->chapterUnlocked = {1, 1};
@@ -63,7 +64,8 @@ TEST_F(EndSequenceTest, TheLossHandsOverAfterHalfASecond) {
     EXPECT_FALSE(ui->playing);
     EXPECT_NEAR(SecondsUntilEvent("LOSE_LEVEL_"), 0.5, 1e-6);
     EXPECT_FALSE(controller->scratching->ActiveSelf());
-    EXPECT_TRUE(capture.HasFragment(Level::Info, "result banner is not shown")) << progress_test::LogText(capture);
+    EXPECT_TRUE(capture.HasFragment(Level::Info, "result banner is not shown"))
+        << progress_test::LogText(capture);
 }
 
 TEST_F(EndSequenceTest, AnEndSequenceStopsWhenAnotherLevelLoads) {
@@ -144,10 +146,12 @@ TEST_F(EndSequenceTest, SeasonalStepsUseTheirOwnEventNames) {
 }
 
 TEST_F(EndSequenceTest, TheWinPlaysTheMapsPartsInTheirOrder) {
-    Load(40, R"("animWin": ["cheer"], "partHideWin": ["gone"], "partShowWin": ["shown"], "partHideAfterWin": ["later"],
+    Load(
+        40,
+        R"("animWin": ["cheer"], "partHideWin": ["gone"], "partShowWin": ["shown"], "partHideAfterWin": ["later"],
                "waitAfterWin": true, "waitingTime": 1, "partHideAfterWin2": "last", "layer": 9,
                "changeLayerAfterWin": "raised", "animShowAfterWin": "shape", "TutorialObj": "hand")",
-         R"({"id": "cheer", "name": "Cheer", "active": false, "components": [{"type": "Animator"}]},
+        R"({"id": "cheer", "name": "Cheer", "active": false, "components": [{"type": "Animator"}]},
             {"id": "gone", "name": "Gone"},
             {"id": "shown", "name": "Shown", "active": false, "components": [{"type": "SpriteRenderer", "fields": {"maskInteraction": "VisibleInsideMask"}}]},
             {"id": "later", "name": "Later"}, {"id": "last", "name": "Last"},
@@ -168,7 +172,8 @@ TEST_F(EndSequenceTest, TheWinPlaysTheMapsPartsInTheirOrder) {
     EXPECT_TRUE(active("Cheer"));
     EXPECT_TRUE(MapPart("Cheer")->GetComponent<engine::Animator>()->IsTriggerSet("Win"));
     EXPECT_TRUE(active("Shown"));
-    EXPECT_EQ(MapPart("Shown")->GetComponent<engine::SpriteRenderer>()->maskInteraction, engine::MaskInteraction::None);
+    EXPECT_EQ(MapPart("Shown")->GetComponent<engine::SpriteRenderer>()->maskInteraction,
+              engine::MaskInteraction::None);
     EXPECT_TRUE(tick->ActiveSelf());
     EXPECT_TRUE(active("Later"));
 
@@ -186,7 +191,8 @@ TEST_F(EndSequenceTest, TheWinPlaysTheMapsPartsInTheirOrder) {
 }
 
 TEST_F(EndSequenceTest, TheLossShowsItsPartsAndAFace) {
-    Load(40, R"("animLose": ["sad"], "partHideLose": ["gone"], "partShowLose": ["shown"], "LoseEmoji": "face")",
+    Load(40,
+         R"("animLose": ["sad"], "partHideLose": ["gone"], "partShowLose": ["shown"], "LoseEmoji": "face")",
          R"({"id": "sad", "name": "Sad", "active": false, "components": [{"type": "Animator"}]},
             {"id": "gone", "name": "Gone"},
             {"id": "shown", "name": "Shown", "active": false, "components": [{"type": "SpriteRenderer", "fields": {"maskInteraction": "VisibleOutsideMask"}}]},
@@ -195,7 +201,8 @@ TEST_F(EndSequenceTest, TheLossShowsItsPartsAndAFace) {
     controller->LoseLevel();
     EXPECT_FALSE(MapPart("Gone")->ActiveSelf());
     EXPECT_TRUE(MapPart("Sad")->GetComponent<engine::Animator>()->IsTriggerSet("Lose"));
-    EXPECT_EQ(MapPart("Shown")->GetComponent<engine::SpriteRenderer>()->maskInteraction, engine::MaskInteraction::None);
+    EXPECT_EQ(MapPart("Shown")->GetComponent<engine::SpriteRenderer>()->maskInteraction,
+              engine::MaskInteraction::None);
     EXPECT_TRUE(MapPart("Face")->ActiveSelf());
     const std::string face = MapPart("Face")->GetComponent<engine::SpriteRenderer>()->SpritePath();
     EXPECT_TRUE(face == "faces/a.png" || face == "faces/b.png") << face;
@@ -203,10 +210,13 @@ TEST_F(EndSequenceTest, TheLossShowsItsPartsAndAFace) {
 
 TEST_F(EndSequenceTest, MovingPiecesStopWhereTheOutcomeFindsThem) {
     for (bool win : {true, false}) {
-        Load(40, R"("PhysicalMap": true, "ObjEraseCanMove": true, "objContain": "pieces")",
-             R"({"id": "pieces", "name": "Pieces", "children": [{"name": "Piece", "components": [{"type": "Rigidbody2D"}]}]})");
+        Load(
+            40, R"("PhysicalMap": true, "ObjEraseCanMove": true, "objContain": "pieces")",
+            R"({"id": "pieces", "name": "Pieces", "children": [{"name": "Piece", "components": [{"type": "Rigidbody2D"}]}]})");
         win ? controller->WinLevel() : controller->LoseLevel();
-        EXPECT_EQ(MapPart("Pieces/Piece")->GetComponent<engine::Rigidbody2D>()->bodyType, engine::BodyType::Static) << win;
+        EXPECT_EQ(MapPart("Pieces/Piece")->GetComponent<engine::Rigidbody2D>()->bodyType,
+                  engine::BodyType::Static)
+            << win;
     }
 }
 

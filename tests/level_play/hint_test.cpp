@@ -71,7 +71,8 @@ TEST_F(HintTest, PartsAppearOnPhysicalMapsAndMapsThirteenAndSeventyNineOnly) {
         const char* fields;
         bool shown;
     };
-    const Case cases[] = {{8, "", false}, {13, "", true}, {79, "", true}, {8, R"("PhysicalMap": true)", true}};
+    const Case cases[] = {
+        {8, "", false}, {13, "", true}, {79, "", true}, {8, R"("PhysicalMap": true)", true}};
     for (const Case& c : cases) {
         Load(c.no, c.fields, R"({"type": "ShapeRenderer"}, {"type": "Skeleton"})");
         Grant();
@@ -160,9 +161,10 @@ TEST_F(HintTest, APartThatCannotBlinkIsReportedOncePerLoad) {
     Load(6, "", "");
     Grant();
     Frames(100);
-    const auto reports = std::count_if(capture.Lines().begin(), capture.Lines().end(), [](const engine::log::Line& line) {
-        return line.level == Level::Error && line.text.find("cannot blink") != std::string::npos;
-    });
+    const auto reports =
+        std::count_if(capture.Lines().begin(), capture.Lines().end(), [](const engine::log::Line& line) {
+            return line.level == Level::Error && line.text.find("cannot blink") != std::string::npos;
+        });
     EXPECT_EQ(reports, 1) << progress_test::LogText(capture);
 }
 

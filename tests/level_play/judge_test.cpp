@@ -56,7 +56,8 @@ TEST_F(JudgeTest, DrawnMapsCompareTheErasedBoxesWithTheirPatterns) {
         {"0,0,1,0", {true, true, true, false}, "win"},  // the win pattern is judged first
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(testing::Message() << "lose pattern '" << c.lose << "', erased " << testing::PrintToString(c.erased));
+        SCOPED_TRACE(testing::Message()
+                     << "lose pattern '" << c.lose << "', erased " << testing::PrintToString(c.erased));
         listed.clear();
         AddMap(1, std::string(R"("dataMapWin": "1,1,0,2", "dataMapLose": ")") + c.lose + "\"");
         NewWorld();
@@ -101,7 +102,8 @@ TEST_F(JudgeTest, NoOutcomeIsAppliedOnceThePlayHasStopped) {
 }
 
 TEST_F(JudgeTest, PhysicalMapsLoseOnAnActiveLoseSensorExceptMapFifty) {
-    const char* sensors = R"({"id": "lose", "name": "Lose", "components": [{"type": "ObjectCheck", "fields": {"checkWinLoseObj": true}}]})";
+    const char* sensors =
+        R"({"id": "lose", "name": "Lose", "components": [{"type": "ObjectCheck", "fields": {"checkWinLoseObj": true}}]})";
     for (int no : {5, 50}) {
         SCOPED_TRACE(no);
         listed.clear();
@@ -116,8 +118,10 @@ TEST_F(JudgeTest, PhysicalMapsLoseOnAnActiveLoseSensorExceptMapFifty) {
 }
 
 TEST_F(JudgeTest, AMultiStrokeJudgementReleasesTheHeldObjects) {
-    AddMap(6, R"("PhysicalMap": true, "CanDrawMultiply": true, "dataMapWin": "1", "dataCap": "1,1", "ObjCanMove": ["held", "free"])",
-           R"({"id": "held", "name": "Held", "components": [{"type": "ObjectMove"}]}, {"id": "free", "name": "Free"})");
+    AddMap(
+        6,
+        R"("PhysicalMap": true, "CanDrawMultiply": true, "dataMapWin": "1", "dataCap": "1,1", "ObjCanMove": ["held", "free"])",
+        R"({"id": "held", "name": "Held", "components": [{"type": "ObjectMove"}]}, {"id": "free", "name": "Free"})");
     MakeScene(2, {6});
     Load();
     controller->CheckDone();

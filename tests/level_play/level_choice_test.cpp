@@ -2,13 +2,13 @@
 #include <gtest/gtest.h>
 
 #include "engine/destructible/destructible_splitter.h"
+#include "engine/ui/image.h"
+#include "engine/ui/slider.h"
 #include "level/level_data_check.h"
 #include "level/level_list.h"
 #include "level/map.h"
 #include "level/object_check.h"
 #include "level_play_harness.h"
-#include "engine/ui/image.h"
-#include "engine/ui/slider.h"
 #include "ui/game_popup.h"
 #include "ui/setting_popup.h"
 
@@ -255,7 +255,8 @@ TEST_F(LevelChoiceTest, ALoadResetsThePerLevelFlags) {
 }
 
 TEST_F(LevelChoiceTest, TheTutorialShowsAtLoadExceptInTestMode) {
-    AddMap(1, R"("dataMapWin": "1,0,0,0", "TutorialObj": "hand")", R"({"id": "hand", "name": "Hand", "active": false})");
+    AddMap(1, R"("dataMapWin": "1,0,0,0", "TutorialObj": "hand")",
+           R"({"id": "hand", "name": "Hand", "active": false})");
     MapController& map = MakeScene(4, {1});
     map.LoadMap(false, 0, false, false, false);
     EXPECT_TRUE(MapPart("Hand")->ActiveSelf());
@@ -273,7 +274,8 @@ class PlayEventsTest : public LevelPlayTest {
         AddMap(42, kDrawn);
         AddMap(43, R"("gamePlay": "Special", "dataMapWin": "1,0,0,0")");
         MakeScene(4, Table(10, 42));
-        pref->levelChapters = {LevelChapter{.name = "A", .TotalLevel = 5}, LevelChapter{.name = "B", .TotalLevel = 5},
+        pref->levelChapters = {LevelChapter{.name = "A", .TotalLevel = 5},
+                               LevelChapter{.name = "B", .TotalLevel = 5},
                                LevelChapter{.name = "C", .TotalLevel = 5}};
         pref->curProcChapter = {0, 0, 0};
         pref->procChapter = {0, 0, 0};
@@ -286,7 +288,8 @@ TEST_F(PlayEventsTest, NormalLevelsNameLevelThenMap) {
     pref->SetCurrentLevel(1);
     capture.Clear();
     controller->LoadMap(false, 0, false, true, false);
-    EXPECT_EQ(Events(), (std::vector<std::string>{"OPEN_GAME_IN_LEVEL_001", "PLAY_LEVEL_001", "PLAY_MAP_042"}));
+    EXPECT_EQ(Events(),
+              (std::vector<std::string>{"OPEN_GAME_IN_LEVEL_001", "PLAY_LEVEL_001", "PLAY_MAP_042"}));
     capture.Clear();
     controller->LoadMap(false, 0, false, false, false);
     EXPECT_EQ(Events(), (std::vector<std::string>{"PLAY_LEVEL_001", "PLAY_MAP_042"}));
@@ -368,7 +371,8 @@ class HudDisplayTest : public ChapterDisplayTest {
         hud->iconBonus = world->CreateObject("Icon")->AddComponent<engine::ui::Image>();
         hud->iconBonus->gameObject().SetActive(false);
         hud->ChapterProcess = world->CreateObject("Bar")->AddComponent<engine::ui::Slider>();
-        for (int i = 0; i < 5; ++i) hud->starsChapter.push_back(world->CreateObject("Star " + std::to_string(i)));
+        for (int i = 0; i < 5; ++i)
+            hud->starsChapter.push_back(world->CreateObject("Star " + std::to_string(i)));
         ui->gamePlay = hud;
     }
     std::vector<bool> Stars() const {
@@ -444,8 +448,9 @@ TEST(LevelDataCheckTest, BadEntriesReadAsZero) {
 TEST_F(LevelChoiceTest, ListProblemsNameTheFileAndPointer) {
     AddMap(1, kDrawn);
     MakeScene(4, {1});
-    progress_test::WriteFile(content / "lists" / "bad.json",
-                             R"({"maxLevelNormal": "many", "Level": [{"name": "Level 0001", "Level": "levels/Level 0001"},
+    progress_test::WriteFile(
+        content / "lists" / "bad.json",
+        R"({"maxLevelNormal": "many", "Level": [{"name": "Level 0001", "Level": "levels/Level 0001"},
                                  {"name": 5}, {"name": "Level 0002", "Level": "levels/Level 0002"}, 3]})");
     std::vector<engine::ContentError> errors;
     LevelList list = LevelList::Load(*library, "lists/bad.json", errors);
@@ -458,7 +463,8 @@ TEST_F(LevelChoiceTest, ListProblemsNameTheFileAndPointer) {
         EXPECT_EQ(error.file, "lists/bad.json");
         where.push_back(error.jsonPath);
     }
-    EXPECT_EQ(where, (std::vector<std::string>{"/maxLevelNormal", "/Level/1/name", "/Level/2/Level", "/Level/3"}));
+    EXPECT_EQ(where,
+              (std::vector<std::string>{"/maxLevelNormal", "/Level/1/name", "/Level/2/Level", "/Level/3"}));
 
     errors.clear();
     LevelList missing = LevelList::Load(*library, "lists/none.json", errors);

@@ -109,8 +109,10 @@ class LevelPlayTest : public progress_test::ProgressTest {
         std::vector<std::string> out;
         for (const auto& line : capture.Lines()) {
             if (line.level != Level::Warning || line.text.empty()) continue;
-            if (std::all_of(line.text.begin(), line.text.end(),
-                            [](char c) { return std::isupper(static_cast<unsigned char>(c)) || std::isdigit(static_cast<unsigned char>(c)) || c == '_'; }))
+            if (std::all_of(line.text.begin(), line.text.end(), [](char c) {
+                    return std::isupper(static_cast<unsigned char>(c)) ||
+                           std::isdigit(static_cast<unsigned char>(c)) || c == '_';
+                }))
                 out.push_back(line.text);
         }
         return out;

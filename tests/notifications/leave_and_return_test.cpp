@@ -69,7 +69,8 @@ TEST_F(LeaveAndReturn, ComingBackCancelsEveryReminderAndWorkItemAndTheNextAbsenc
     EXPECT_EQ(count("work_scheduled"), 14);
     EXPECT_EQ(count("cancelled"), 3) << "twice at start-up, once on return";
     EXPECT_EQ(count("work_cancelled"), 3);
-    const auto first = std::find_if(lines.begin(), lines.end(), [](const auto& l) { return l["kind"] == "scheduled"; });
+    const auto first =
+        std::find_if(lines.begin(), lines.end(), [](const auto& l) { return l["kind"] == "scheduled"; });
     EXPECT_EQ((*first)["title"], "We miss you");
     EXPECT_EQ((*first)["fireTime"], "2025-01-13T09:00:00");
     EXPECT_EQ((*first)["inSeconds"], 3 * 86400);
@@ -146,19 +147,21 @@ TEST_F(LeaveAndReturn, DebugEnableLogsEachScheduledReminder) {
         run.ServicesUp();
         engine::log::Capture lines;
         run.Leave();
-        EXPECT_EQ(lines.Has(Level::Error,
-                            "#22ha Id: 1, Title: We miss you, Text: Puzzles are waiting, Time: 2025-01-13T09:00:00"),
-                  debug);
+        EXPECT_EQ(
+            lines.Has(
+                Level::Error,
+                "#22ha Id: 1, Title: We miss you, Text: Puzzles are waiting, Time: 2025-01-13T09:00:00"),
+            debug);
         EXPECT_EQ(lines.HasFragment(Level::Error, "#22ha Id: 2,"), debug);
     }
 }
 
 TEST_F(LeaveAndReturn, SendNotiSchedulesOneEntryByNameWhateverItsLeaveMark) {
     ReminderWorld run(phone);
-    run.manager->notiDesList.emplace_back("promo", "22", "Try the new chapter", "It is out", NotiTimeType::Hours, 6,
-                                          false);
-    run.manager->notiDesList.emplace_back("promo", "22", "A second promo", "Never sent", NotiTimeType::Hours, 1,
-                                          false);
+    run.manager->notiDesList.emplace_back("promo", "22", "Try the new chapter", "It is out",
+                                          NotiTimeType::Hours, 6, false);
+    run.manager->notiDesList.emplace_back("promo", "22", "A second promo", "Never sent", NotiTimeType::Hours,
+                                          1, false);
     run.ServicesUp();
     run.manager->SendNoti("promo");
     run.manager->SendNoti("nothing by that name");

@@ -45,8 +45,8 @@ TEST(LocalTime, ShorterUnitsAddTheirLengthOnTheLocalClock) {
 
 TEST(LocalTime, OutsizedAmountsAreHeldAtTheEndsOfTheClock) {
     const platform::WallTime from = Local(2025, 1, 10, 9, 0);
-    for (CalendarUnit unit :
-         {CalendarUnit::Seconds, CalendarUnit::Minutes, CalendarUnit::Hours, CalendarUnit::Days, CalendarUnit::Months}) {
+    for (CalendarUnit unit : {CalendarUnit::Seconds, CalendarUnit::Minutes, CalendarUnit::Hours,
+                              CalendarUnit::Days, CalendarUnit::Months}) {
         const platform::WallTime later = AddLocal(from, INT64_MAX, unit);
         const platform::WallTime earlier = AddLocal(from, INT64_MIN, unit);
         EXPECT_GT(later, AddLocal(from, 10, unit));
@@ -69,8 +69,8 @@ class MonthReminder : public RemindersTest {};
 
 TEST_F(MonthReminder, AReminderAMonthAfterJanuary31FiresAtTheEndOfFebruary) {
     ReminderWorld run(phone, {.start = Local(2025, 1, 31, 18, 45)});
-    run.manager->notiDesList.emplace_back("monthly", "22", "A month already", "Come back", NotiTimeType::Months, 1,
-                                          true);
+    run.manager->notiDesList.emplace_back("monthly", "22", "A month already", "Come back",
+                                          NotiTimeType::Months, 1, true);
     run.ServicesUp();
     run.Leave();
     ASSERT_EQ(run.Pending().size(), 1u);

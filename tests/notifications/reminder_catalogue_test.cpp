@@ -31,7 +31,8 @@ TEST_F(ReminderCatalogue, LeavingOnLevel12SchedulesTheSevenRemindersInOrder) {
         {"longTime3Day", "We miss you", "Puzzles are waiting", "Days", 3 * kDay, 3 * kDay},
         {"LongTime5Day", "We miss you", "Puzzles are waiting", "Days", 5 * kDay, 5 * kDay},
         {"LevelNoti", "Level 12 is waiting", "Come back and play", "Minutes", 5 * kMinute, 5 * kMinute},
-        {"stuckHint1", "Stuck on 12: the sleepy cat?", "A hint is ready", "Minutes", 5 * kMinute, 14 * kMinute},
+        {"stuckHint1", "Stuck on 12: the sleepy cat?", "A hint is ready", "Minutes", 5 * kMinute,
+         14 * kMinute},
         {"stuckHint2", "Stuck on 12: the sleepy cat?", "A hint is ready", "Hours", 1 * kHour, 3 * kHour},
         {"stuckHint3", "Stuck on 12: the sleepy cat?", "A hint is ready", "Days", 1 * kDay, 1 * kDay},
         {"stuckHint4", "Stuck on 12: the sleepy cat?", "A hint is ready", "Days", 2 * kDay, 2 * kDay},
@@ -79,8 +80,9 @@ TEST_F(ReminderCatalogue, EveryLevelLoadReplacesTheLevelRemindersAndKeepsTheRest
     run.PlayLevel(13);
     run.pref->removeNotiAfterWin();
     run.PlayLevel(14);
-    EXPECT_EQ(run.Names(), (std::vector<std::string>{"longTime3Day", "LongTime5Day", "presetNews", "LevelNoti",
-                                                     "stuckHint1", "stuckHint2", "stuckHint3", "stuckHint4"}));
+    EXPECT_EQ(run.Names(),
+              (std::vector<std::string>{"longTime3Day", "LongTime5Day", "presetNews", "LevelNoti",
+                                        "stuckHint1", "stuckHint2", "stuckHint3", "stuckHint4"}));
     EXPECT_EQ(run.manager->notiDesList[3].Title, "Level 14 is waiting");
 }
 
@@ -106,7 +108,8 @@ TEST_F(ReminderCatalogue, TheLevelTitleComesFromTheTableOfTheControllersMode) {
             run.pref->SetNotiDes();
         }
         const auto& list = run.manager->notiDesList;
-        auto hint = std::find_if(list.begin(), list.end(), [](const NotiDes& d) { return d.NameNoti == "stuckHint1"; });
+        auto hint = std::find_if(list.begin(), list.end(),
+                                 [](const NotiDes& d) { return d.NameNoti == "stuckHint1"; });
         ASSERT_NE(hint, list.end());
         EXPECT_EQ(hint->Title, c.title);
     }
@@ -154,7 +157,8 @@ TEST_F(ReminderCatalogue, TheSceneReferenceWinsOverTheInstanceAndNoManagerIsOnly
     run.pref->SetMissNoti();
     size_t warned = 0;
     for (const auto& line : capture.Lines())
-        warned += line.level == Level::Warning && line.text.find("no notification manager") != std::string::npos;
+        warned +=
+            line.level == Level::Warning && line.text.find("no notification manager") != std::string::npos;
     EXPECT_EQ(warned, 3u);
 }
 

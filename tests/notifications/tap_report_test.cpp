@@ -30,11 +30,12 @@ TEST_F(TapReport, AMatchedTapIsReportedOnceWithItsTitleAndBody) {
     const auto events = run.Events("notification_clicked");
     ASSERT_EQ(events.size(), 1u);
     EXPECT_EQ(events[0].name, "notification_clicked_LevelNoti");
-    EXPECT_EQ(Parameters(events[0]),
-              (std::vector<std::string>{"message_title=Level 12 is waiting", "message_description=Come back and play"}));
-    EXPECT_TRUE(capture.HasFragment(Level::Error,
-                                    "#22 Id: 3, Channel: 22, Notification: {\"title\":\"Level 12 is waiting\""));
-    EXPECT_TRUE(capture.HasFragment(Level::Error, ", Title: Level 12 is waiting, Description: Come back and play"));
+    EXPECT_EQ(Parameters(events[0]), (std::vector<std::string>{"message_title=Level 12 is waiting",
+                                                               "message_description=Come back and play"}));
+    EXPECT_TRUE(capture.HasFragment(
+        Level::Error, "#22 Id: 3, Channel: 22, Notification: {\"title\":\"Level 12 is waiting\""));
+    EXPECT_TRUE(
+        capture.HasFragment(Level::Error, ", Title: Level 12 is waiting, Description: Come back and play"));
     EXPECT_EQ(resumed, 1);
     EXPECT_TRUE(run.Pending().empty()) << "coming back cancels the rest";
 
@@ -62,7 +63,8 @@ TEST_F(TapReport, ATapNoEntryMatchesIsReportedAgainAtEveryLaterCheck) {
     ASSERT_EQ(events.size(), 3u);
     for (const auto& e : events) {
         EXPECT_EQ(e.name, "notification_clicked");
-        EXPECT_EQ(Parameters(e), (std::vector<std::string>{"message_title=Old news", "message_description=clicked"}));
+        EXPECT_EQ(Parameters(e),
+                  (std::vector<std::string>{"message_title=Old news", "message_description=clicked"}));
     }
     EXPECT_EQ(resumed, 1) << "only a new tap resumes the game";
 }
@@ -80,7 +82,8 @@ TEST_F(TapReport, ATapThatLaunchedTheAppIsReportedWhenTheServicesComeUp) {
     run.ServicesUp();
     const auto events = run.Events("notification_clicked");
     ASSERT_EQ(events.size(), 1u);
-    EXPECT_EQ(events[0].name, "notification_clicked_longTime3Day") << "the first entry with that title and body";
+    EXPECT_EQ(events[0].name, "notification_clicked_longTime3Day")
+        << "the first entry with that title and body";
     EXPECT_TRUE(capture.Has(Level::Info, "New Notification Clicked! ID: " + std::to_string(id)));
     EXPECT_EQ(NotificationManager::lastProcessedNotificationId, id);
 }

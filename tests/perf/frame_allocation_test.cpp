@@ -271,7 +271,8 @@ TEST_P(SteadyFrame, PhysicalMapsAllocateNothingOnceTheirCountdownRuns) {
         ASSERT_TRUE(InCountdown()) << "an outcome came within half a second of the countdown";
         for (int warmUp = 0; warmUp < 2; ++warmUp) {
             while (InCountdown()) played->Frames(1);
-            ASSERT_TRUE(played->PlayUntilCountdown(number)) << "the map cannot be played again after its outcome";
+            ASSERT_TRUE(played->PlayUntilCountdown(number))
+                << "the map cannot be played again after its outcome";
         }
 
         // Pieces fall, slide and land on each other and on the sensors; the

@@ -206,7 +206,7 @@ TEST_F(Source, PausedWorldHoldsTheClipsWhereTheyAre) {
 }
 
 class FewChannels : public testing::SilentAudioTest {
-protected:
+  protected:
     FewChannels() : SilentAudioTest(AudioOptions{.channels = 3}) {}
 };
 

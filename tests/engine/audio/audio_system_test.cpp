@@ -88,7 +88,7 @@ TEST_F(Audio, EventsRecordWhatPlayedInOrder) {
 }
 
 class ShortLog : public testing::SilentAudioTest {
-protected:
+  protected:
     ShortLog() : SilentAudioTest(AudioOptions{.eventLimit = 3}) {}
 };
 

@@ -19,7 +19,7 @@
 namespace engine::testing {
 
 class SilentAudioTest : public ::testing::Test {
-protected:
+  protected:
     explicit SilentAudioTest(AudioOptions options = {}) {
         folder.Wav("sfx/erase.wav", 0.5);
         folder.Wav("sfx/click.wav", 0.1);
@@ -55,7 +55,7 @@ protected:
 
 // Sets an environment variable for one test and puts the old value back.
 class ScopedEnv {
-public:
+  public:
     ScopedEnv(const char* name, const char* value) : name(name) {
         if (const char* old = std::getenv(name)) previous = old;
         setenv(name, value, 1);
@@ -69,7 +69,7 @@ public:
     ScopedEnv(const ScopedEnv&) = delete;
     ScopedEnv& operator=(const ScopedEnv&) = delete;
 
-private:
+  private:
     const char* name;
     std::optional<std::string> previous;
 };

@@ -9,7 +9,7 @@
 namespace engine::testing {
 
 class SoundFolder {
-public:
+  public:
     SoundFolder();
     ~SoundFolder();
     SoundFolder(const SoundFolder&) = delete;
@@ -26,7 +26,7 @@ public:
     std::filesystem::path OggVorbis(const std::string& name, int sampleRate, uint64_t finalSample);
     std::filesystem::path Bytes(const std::string& name, const std::vector<uint8_t>& bytes);
 
-private:
+  private:
     std::filesystem::path root;
 };
 

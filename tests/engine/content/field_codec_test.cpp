@@ -13,19 +13,21 @@ namespace {
 // One component on a root, beside two objects that reference fields can name.
 std::string OneField(const std::string& type, const std::string& field, const std::string& value) {
     return R"({"objects": [{"id": "root", "name": "root",
-        "components": [{"type": ")" + type + R"(", "fields": {")" + field + R"(": )" + value + R"(}}],
+        "components": [{"type": ")" +
+           type + R"(", "fields": {")" + field + R"(": )" + value + R"(}}],
         "children": [{"id": "plain", "name": "plain"},
                      {"id": "withOther", "name": "withOther", "components": [{"type": "Other", "id": "otherComp"}]}]}]})";
 }
 
 class FieldKinds : public ::testing::Test {
-protected:
+  protected:
     FieldKinds() {
         RegisterTestComponents(registry);
         dir.Write("sprites/a.png", "png");
     }
 
-    std::vector<ContentError> Errors(const std::string& type, const std::string& field, const std::string& value) {
+    std::vector<ContentError> Errors(const std::string& type, const std::string& field,
+                                     const std::string& value) {
         std::vector<ContentError> errors;
         auto t = ParseTemplate(registry, OneField(type, field, value), "test.json", dir.Root(), errors);
         EXPECT_EQ(t, nullptr);
@@ -73,11 +75,22 @@ TEST_F(FieldKinds, GoodValuesArriveInTheClone) {
         {"asset", R"("sprites/a.png")", [](const Kinds& k) { EXPECT_EQ(k.asset.path, "sprites/a.png"); }},
         {"asset", "null", [](const Kinds& k) { EXPECT_TRUE(k.asset.Empty()); }},
         {"ints", "[]", [](const Kinds& k) { EXPECT_TRUE(k.ints.empty()); }},
-        {"ints", "[1, 2, 3]", [](const Kinds& k) { EXPECT_EQ(k.ints, (std::vector<int>{1, 2, 3})); }},
+        {"ints", "[1, 2, 3]",
+         [](const Kinds& k) {
+             EXPECT_EQ(k.ints, (std::vector<int>{1, 2, 3}));
+         }},
         {"points", R"([[0, 1], {"x": 2, "y": 3}])",
-         [](const Kinds& k) { EXPECT_EQ(k.points, (std::vector<Vec2>{{0, 1}, {2, 3}})); }},
-        {"moods", R"(["Calm", 5])", [](const Kinds& k) { EXPECT_EQ(k.moods, (std::vector<Mood>{Mood::Calm, Mood::Angry})); }},
-        {"words", R"(["a", ""])", [](const Kinds& k) { EXPECT_EQ(k.words, (std::vector<std::string>{"a", ""})); }},
+         [](const Kinds& k) {
+             EXPECT_EQ(k.points, (std::vector<Vec2>{{0, 1}, {2, 3}}));
+         }},
+        {"moods", R"(["Calm", 5])",
+         [](const Kinds& k) {
+             EXPECT_EQ(k.moods, (std::vector<Mood>{Mood::Calm, Mood::Angry}));
+         }},
+        {"words", R"(["a", ""])",
+         [](const Kinds& k) {
+             EXPECT_EQ(k.words, (std::vector<std::string>{"a", ""}));
+         }},
         {"big", "2.5", [](const Kinds& k) { EXPECT_FLOAT_EQ(k.Big(), 2.5f); }},
     };
     for (const auto& c : cases) {
@@ -102,7 +115,8 @@ struct BadCase {
 TEST_F(FieldKinds, BadValuesAreReportedAtTheirPath) {
     const BadCase cases[] = {
         {"Kinds", "i", "1.5", "", "expected an integer, got the number 1.5"},
-        {"Kinds", "i", "3000000000", "", "expected an integer from -2147483648 to 2147483647, got the number 3000000000"},
+        {"Kinds", "i", "3000000000", "",
+         "expected an integer from -2147483648 to 2147483647, got the number 3000000000"},
         {"Kinds", "i", R"("4")", "", "expected an integer, got the string \"4\""},
         {"Kinds", "small", "256", "", "from 0 to 255"},
         {"Kinds", "small", "-1", "", "from 0 to 255"},
@@ -122,12 +136,14 @@ TEST_F(FieldKinds, BadValuesAreReportedAtTheirPath) {
         {"Kinds", "color", R"("#GG0000")", "", "expected a color"},
         {"Kinds", "color", "[1, 2, 0]", "/1", "expected a number from 0 to 1, got the number 2"},
         {"Kinds", "color", "[1, 1]", "", "expected a color"},
-        {"Kinds", "mood", R"("Furious")", "", "expected one of Calm=0, Angry=5, Sleepy=6, got the string \"Furious\""},
+        {"Kinds", "mood", R"("Furious")", "",
+         "expected one of Calm=0, Angry=5, Sleepy=6, got the string \"Furious\""},
         {"Kinds", "mood", "3", "", "expected one of Calm=0"},
         {"Kinds", "mood", "true", "", "expected an enum name or number, got true"},
         {"Kinds", "raw", R"("A")", "", "this enum has no registered names"},
         {"Kinds", "raw", "300", "", "enum's range"},
-        {"Kinds", "asset", R"("sprites/missing.png")", "", "no asset file 'sprites/missing.png' under the content root"},
+        {"Kinds", "asset", R"("sprites/missing.png")", "",
+         "no asset file 'sprites/missing.png' under the content root"},
         {"Kinds", "asset", R"("../a.png")", "", "stay inside"},
         {"Kinds", "asset", "5", "", "expected a file path"},
         {"Kinds", "ints", "5", "", "expected an array, got the number 5"},
@@ -139,7 +155,8 @@ TEST_F(FieldKinds, BadValuesAreReportedAtTheirPath) {
         {"Linker", "target", "5", "", "expected an object id (a string) or null, got the number 5"},
         {"Linker", "targets", R"([null, "nobody"])", "/1", "no object has the id 'nobody'"},
         {"Linker", "marker", R"("plain")", "", "object 'plain' has no Marker component"},
-        {"Linker", "marker", R"("otherComp")", "", "'otherComp' is a Other component; this field needs a Marker"},
+        {"Linker", "marker", R"("otherComp")", "",
+         "'otherComp' is a Other component; this field needs a Marker"},
         {"Linker", "marker", R"("ghost")", "", "no object or component has the id 'ghost'"},
         {"Linker", "markers", R"(["withOther"])", "/0", "object 'withOther' has no Marker component"},
     };
@@ -148,7 +165,8 @@ TEST_F(FieldKinds, BadValuesAreReportedAtTheirPath) {
         auto errors = Errors(c.type, c.field, c.json);
         ASSERT_EQ(errors.size(), 1u);
         EXPECT_EQ(errors[0].file, "test.json");
-        EXPECT_EQ(errors[0].jsonPath, std::string("/objects/0/components/0/fields/") + c.field + c.pathAfterField);
+        EXPECT_EQ(errors[0].jsonPath,
+                  std::string("/objects/0/components/0/fields/") + c.field + c.pathAfterField);
         EXPECT_NE(errors[0].message.find(c.fragment), std::string::npos) << errors[0].message;
     }
 }

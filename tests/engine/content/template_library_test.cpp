@@ -1,7 +1,8 @@
 // Loading a content folder of templates, and cloning without the files.
+#include "engine/core/template_library.h"
+
 #include <gtest/gtest.h>
 
-#include "engine/core/template_library.h"
 #include "engine/core/world.h"
 #include "test_components.h"
 
@@ -12,7 +13,7 @@ constexpr const char* kGood = R"({"objects": [{"name": "Level", "components": [
     {"type": "Marker", "fields": {"value": 4}}]}]})";
 
 class Library : public ::testing::Test {
-protected:
+  protected:
     Library() : library(registry, dir.Root()) { RegisterTestComponents(registry); }
 
     ComponentRegistry registry;
@@ -35,7 +36,8 @@ TEST_F(Library, OneBadFileDoesNotStopTheOthers) {
     EXPECT_EQ(errors[1].file, "levels/broken.json");
     EXPECT_NE(errors[1].message.find("line 1"), std::string::npos) << errors[1].message;
 
-    EXPECT_EQ(library.Names(), (std::vector<std::string>{"levels/Level 0001", "levels/chapter 2/Level 0003"}));
+    EXPECT_EQ(library.Names(),
+              (std::vector<std::string>{"levels/Level 0001", "levels/chapter 2/Level 0003"}));
     const Template* t = library.Find("levels/chapter 2/Level 0003");
     ASSERT_NE(t, nullptr);
     EXPECT_EQ(t->Name(), "levels/chapter 2/Level 0003");

@@ -12,7 +12,7 @@ namespace rubout_test {
 namespace {
 
 class Templates : public ::testing::Test {
-protected:
+  protected:
     Templates() { RegisterTestComponents(registry); }
 
     std::unique_ptr<Template> Parse(const std::string& json) { return MustParse(registry, json); }
@@ -117,7 +117,8 @@ TEST_F(Templates, AComponentReferenceByObjectIdPicksTheFirstComponentOfItsType) 
     EXPECT_EQ(linker->any.Get(), child->GetComponent<Other>());
     ASSERT_EQ(linker->markers.size(), 2u);
     EXPECT_EQ(linker->markers[0]->value, 8);  // by component id
-    EXPECT_EQ(linker->markers[1].Get(), root->FindChild("Sub")->GetComponent<SubMarker>());  // a derived type counts
+    EXPECT_EQ(linker->markers[1].Get(),
+              root->FindChild("Sub")->GetComponent<SubMarker>());  // a derived type counts
 }
 
 // ---- Lifecycle ---------------------------------------------------------------------
@@ -239,22 +240,27 @@ TEST_F(Templates, ErrorsNameTheFileThePathAndTheProblem) {
 TEST_F(Templates, AllErrorsOfAFileAreReportedTogether) {
     std::vector<ContentError> errors;
     ParseTemplate(registry, R"({"objects": [{"name": "o", "layer": -1, "components": [{"type": "Nope"},
-        {"type": "Marker", "fields": {"value": true}}]}]})", "t.json", "/nonexistent", errors);
+        {"type": "Marker", "fields": {"value": true}}]}]})",
+                  "t.json", "/nonexistent", errors);
     ASSERT_EQ(errors.size(), 3u);
-    EXPECT_EQ(errors[0].ToString(), "t.json: at /objects/0/layer: expected a layer from 0 to 31, got the number -1");
+    EXPECT_EQ(errors[0].ToString(),
+              "t.json: at /objects/0/layer: expected a layer from 0 to 31, got the number -1");
     EXPECT_EQ(errors[1].jsonPath, "/objects/0/components/0/type");
     EXPECT_EQ(errors[2].jsonPath, "/objects/0/components/1/fields/value");
 }
 
 TEST_F(Templates, AJsonSyntaxErrorGivesLineAndColumn) {
     std::vector<ContentError> errors;
-    EXPECT_EQ(ParseTemplate(registry, "{\n  \"objects\": [\n    {\"name\": \"a\",, }\n  ]\n}", "levels/x.json", "/", errors),
+    EXPECT_EQ(ParseTemplate(registry, "{\n  \"objects\": [\n    {\"name\": \"a\",, }\n  ]\n}",
+                            "levels/x.json", "/", errors),
               nullptr);
     ASSERT_EQ(errors.size(), 1u);
     EXPECT_EQ(errors[0].jsonPath, "");
-    EXPECT_NE(errors[0].message.find("invalid JSON at line 3, column 18: "), std::string::npos) << errors[0].message;
+    EXPECT_NE(errors[0].message.find("invalid JSON at line 3, column 18: "), std::string::npos)
+        << errors[0].message;
     EXPECT_NE(errors[0].message.find("unexpected ','"), std::string::npos) << errors[0].message;
-    EXPECT_EQ(errors[0].ToString().rfind("levels/x.json: invalid JSON at line 3", 0), 0u) << errors[0].ToString();
+    EXPECT_EQ(errors[0].ToString().rfind("levels/x.json: invalid JSON at line 3", 0), 0u)
+        << errors[0].ToString();
 }
 
 // A chain of objects, each the only child of the one before.
@@ -298,7 +304,7 @@ TEST_F(Templates, AHierarchyTooDeepToReadIsAnErrorNotACrash) {
 // ---- Copying live trees -----------------------------------------------------------
 
 class CloneObjects : public Templates {
-protected:
+  protected:
     CloneObjects() {
         source = world.CreateObject("Piece");
         source->SetTag("Cut");

@@ -1,12 +1,12 @@
 #pragma once
 // Components and helpers shared by the content tests.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
 #include <string>
-#include <unistd.h>
 #include <vector>
 
 #include "engine/core/component_registry.h"
@@ -123,11 +123,12 @@ inline void RegisterTestComponents(ComponentRegistry& registry) {
 // A fresh folder, removed afterwards. Named by process, test and instance,
 // so tests run in parallel by ctest never share one.
 class TempDir {
-public:
+  public:
     TempDir() {
         const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-        std::string name = std::string("rubout_") + (info ? info->name() : "test") + "_" + std::to_string(::getpid()) +
-                           "_" + std::to_string(reinterpret_cast<uintptr_t>(this));
+        std::string name = std::string("rubout_") + (info ? info->name() : "test") + "_" +
+                           std::to_string(::getpid()) + "_" +
+                           std::to_string(reinterpret_cast<uintptr_t>(this));
         for (char& c : name)
             if (c == '/') c = '_';
         root = std::filesystem::temp_directory_path() / name;
@@ -147,13 +148,14 @@ public:
         std::ofstream(root / relative, std::ios::binary) << text;
     }
 
-private:
+  private:
     std::filesystem::path root;
 };
 
 // Parses text that must be a good template; the errors are printed if not.
-inline std::unique_ptr<Template> MustParse(const ComponentRegistry& registry, const std::string& json,
-                                           const std::filesystem::path& root = std::filesystem::temp_directory_path()) {
+inline std::unique_ptr<Template> MustParse(
+    const ComponentRegistry& registry, const std::string& json,
+    const std::filesystem::path& root = std::filesystem::temp_directory_path()) {
     std::vector<ContentError> errors;
     auto t = ParseTemplate(registry, json, "test.json", root, errors);
     for (const auto& e : errors) ADD_FAILURE() << e.ToString();

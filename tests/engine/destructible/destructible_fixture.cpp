@@ -8,8 +8,8 @@ std::string Data(const std::string& file) { return std::string(DESTRUCTIBLE_TEST
 
 DestructibleTest::DestructibleTest() : physics(world.AddSubsystem<PhysicsWorld>()) {}
 
-DestructibleSprite* DestructibleTest::Slab(const std::string& name, Vec2 position, int width, int height, BodyType body,
-                                           float resolution, bool splitter) {
+DestructibleSprite* DestructibleTest::Slab(const std::string& name, Vec2 position, int width, int height,
+                                           BodyType body, float resolution, bool splitter) {
     GameObject* o = world.CreateObject(name);
     o->transform().SetPosition({position, 0});
     auto* rb = o->AddComponent<Rigidbody2D>();

@@ -22,7 +22,7 @@ namespace engine::test {
 std::string Data(const std::string& file);
 
 class DestructibleTest : public ::testing::Test {
-protected:
+  protected:
     DestructibleTest();
 
     // A solid slab of width x height pixels centred on its object, with a

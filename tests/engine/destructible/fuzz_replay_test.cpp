@@ -22,7 +22,8 @@ std::vector<uint8_t> RandomInput(Random& rng, int kind) {
     for (int i = 0; i < 4; ++i) in.push_back(static_cast<uint8_t>(rng.Range(0, 256)));
     if (kind == 0) {
         const double density = rng.Value();
-        for (int i = 0; i < w * h; ++i) in.push_back(rng.Value() < density ? static_cast<uint8_t>(rng.Range(0, 256)) : 0);
+        for (int i = 0; i < w * h; ++i)
+            in.push_back(rng.Value() < density ? static_cast<uint8_t>(rng.Range(0, 256)) : 0);
         return in;
     }
     std::vector<uint8_t> pixels(static_cast<size_t>(w * h), 0);
@@ -33,7 +34,8 @@ std::vector<uint8_t> RandomInput(Random& rng, int kind) {
         const uint8_t value = rng.Value() < 0.8 ? 255 : 0;  // some blobs carve instead
         for (int y = 0; y < h; ++y)
             for (int x = 0; x < w; ++x) {
-                const float d = std::hypot(static_cast<float>(x) + 0.5f - cx, static_cast<float>(y) + 0.5f - cy);
+                const float d =
+                    std::hypot(static_cast<float>(x) + 0.5f - cx, static_cast<float>(y) + 0.5f - cy);
                 if (d <= outer && d >= inner)
                     pixels[static_cast<size_t>(y) * static_cast<size_t>(w) + static_cast<size_t>(x)] = value;
             }
@@ -48,7 +50,8 @@ TEST(DestructibleFuzzReplay, SeededBitmapsKeepEveryProperty) {
     for (int i = 0; i < 300; ++i) {
         std::vector<uint8_t> input = RandomInput(rng, i % 2);
         std::string failure = rubout::fuzz::CheckDestructibleGeometry(input.data(), input.size());
-        ASSERT_EQ(failure, "") << "input " << i << " (" << int{input[0]} + 1 << " x " << int{input[1]} + 1 << ")";
+        ASSERT_EQ(failure, "") << "input " << i << " (" << int{input[0]} + 1 << " x " << int{input[1]} + 1
+                               << ")";
     }
 }
 

@@ -14,7 +14,7 @@ namespace {
 Vec2 Centre(DestructibleSprite& s) { return s.PixelToWorld().Apply(s.Shape().Centroid()); }
 
 class Splitting : public DestructibleTest {
-protected:
+  protected:
     // A vertical line of small stamps from below the bar to above it.
     void CutAcross(float x, float halfHeight) {
         RepeatStamp* stamp = Stamp(0.06f);
@@ -114,7 +114,8 @@ TEST_F(Splitting, CarryTheGamesComponentsWhenTheSystemHasTheRegistry) {
     ASSERT_NE(copy, nullptr);
     EXPECT_EQ(copy->value, 7);
     EXPECT_EQ(copy->self.Get(), &piece->gameObject()) << "a reference to the original now names the piece";
-    EXPECT_EQ(piece->gameObject().GetComponents<Rigidbody2D>().size(), 1u) << "the kit's own parts are not doubled";
+    EXPECT_EQ(piece->gameObject().GetComponents<Rigidbody2D>().size(), 1u)
+        << "the kit's own parts are not doubled";
     EXPECT_EQ(piece->gameObject().GetComponents<DestructibleCollider>().size(), 1u);
     EXPECT_EQ(piece->GetComponent<FixtureGroup>(), nullptr) << "it took no fixture along";
 }

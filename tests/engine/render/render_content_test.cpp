@@ -69,7 +69,7 @@ TEST(SortingLayersTest, AMissingFileFallsBackToTheBuiltInList) {
 }
 
 class RenderTemplateTest : public ::testing::Test {
-protected:
+  protected:
     RenderTemplateTest() {
         RegisterRenderComponents(registry);
         RenderOptions options = SmallHeadless();

@@ -34,7 +34,7 @@ inline constexpr Rgba8 kBlue{0, 0, 255, 255};
 std::string Describe(Rgba8 c);
 
 class RenderTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override;
 
     // A sprite at a world position, scaled; added to the scene's roots.

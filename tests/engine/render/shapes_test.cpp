@@ -4,9 +4,9 @@
 #include <cmath>
 #include <vector>
 
+#include "engine/geometry/triangulate.h"
 #include "engine/log/log.h"
 #include "engine/render/shape_renderer.h"
-#include "engine/geometry/triangulate.h"
 #include "render_fixture.h"
 
 namespace engine::test {

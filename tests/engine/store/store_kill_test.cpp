@@ -31,7 +31,7 @@ using Clock = std::chrono::steady_clock;
 
 // store_writer_child, with its acknowledgements coming in through a pipe.
 class WriterChild {
-public:
+  public:
     WriterChild(const fs::path& dataDir, int round) {
         int fds[2];
         if (pipe2(fds, O_CLOEXEC) != 0) {
@@ -95,7 +95,7 @@ public:
     // Lines that were not the next index in order.
     std::vector<std::string> garbled;
 
-private:
+  private:
     bool ReadSome(Clock::time_point deadline) {
         auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count();
         if (left <= 0) return false;

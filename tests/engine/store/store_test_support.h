@@ -1,8 +1,6 @@
 #pragma once
 // Folders and files for the store tests.
 #include <gtest/gtest.h>
-
-#include "tests/support/temp_dir.h"
 #include <stdlib.h>
 
 #include <algorithm>
@@ -15,6 +13,7 @@
 #include <vector>
 
 #include "engine/log/log.h"
+#include "tests/support/temp_dir.h"
 
 namespace engine::test {
 
