@@ -168,8 +168,10 @@ void GridOverlay::FindNoMaskAreas() {
     for (size_t i = 0; i < centres.size(); ++i)
         for (int s = 0; s < kSamples * kSamples; ++s) {
             const engine::Vec2 step{2 * halves[i].x / kSamples, 2 * halves[i].y / kSamples};
-            const engine::Vec2 at{centres[i].x - halves[i].x + step.x * (s % kSamples + 0.5f),
-                                  centres[i].y - halves[i].y + step.y * (s / kSamples + 0.5f)};
+            // Sample s sits in column s % kSamples of row s / kSamples.
+            const int column = s % kSamples, row = s / kSamples;
+            const engine::Vec2 at{centres[i].x - halves[i].x + step.x * (static_cast<float>(column) + 0.5f),
+                                  centres[i].y - halves[i].y + step.y * (static_cast<float>(row) + 0.5f)};
             if (physics->OverlapCircleSynced(at, kMaskProbe, tool->maskDel))
                 noMask.emplace_back(static_cast<int>(i), s);
         }
@@ -236,8 +238,9 @@ void GridOverlay::DrawOverlay(engine::FrameBuilder& frame, engine::Vec2 outputSi
     }
     for (const auto& [i, s] : noMask) {
         const engine::Vec2 step{2 * halves[i].x / kSamples, 2 * halves[i].y / kSamples};
-        const engine::Vec2 corner{centres[i].x - halves[i].x + step.x * (s % kSamples),
-                                  centres[i].y - halves[i].y + step.y * (s / kSamples)};
+        const int column = s % kSamples, row = s / kSamples;
+        const engine::Vec2 corner{centres[i].x - halves[i].x + step.x * static_cast<float>(column),
+                                  centres[i].y - halves[i].y + step.y * static_cast<float>(row)};
         const engine::Vec2 a = to(corner), b = to(corner + step);
         // A dot in the middle of each sub-square reads as a hatch, not a wall.
         const engine::Vec2 mid{(a.x + b.x) / 2, (a.y + b.y) / 2};

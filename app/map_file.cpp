@@ -24,7 +24,7 @@ std::optional<std::string> WriteFileAtomically(const fs::path& file, const std::
     const int fd = mkstemp(temp.data());
     if (fd < 0) return file.parent_path().string() + ": cannot write a file here: " + std::strerror(errno);
     auto fail = [&](const char* what) {
-        const std::string problem = temp + ": " + what + ": " + std::strerror(errno);
+        std::string problem = temp + ": " + what + ": " + std::strerror(errno);
         ::close(fd);
         ::unlink(temp.c_str());
         return problem;

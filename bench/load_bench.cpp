@@ -27,6 +27,7 @@
 #include <benchmark/benchmark.h>
 #include <stdlib.h>
 
+#include <cmath>
 #include <filesystem>
 #include <functional>
 #include <memory>
@@ -250,7 +251,7 @@ void BM_PlayThroughFrames(benchmark::State& state) {
             if (span.cpu * 1e3 > kFrameBudgetMs) {
                 ++over;
                 overAt += (overAt.empty() ? "" : ", ") + where + " (" +
-                          std::to_string(static_cast<int>(span.cpu * 1e3 + 0.5)) + " ms)";
+                          std::to_string(std::lround(span.cpu * 1e3)) + " ms)";
             }
             if (span.cpu > slowest) {
                 slowest = span.cpu;

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -25,7 +26,7 @@ constexpr const char* kUnit = "ca-app-pub-1111111111111111/2222222222";
 struct Net {
     explicit Net(AdNetworkConfig config = {}, uint64_t seed = 7) : world({true, seed}), net(world, config) {}
     void Run(double seconds) {
-        const int frames = static_cast<int>(seconds * 60 + 0.5);
+        const int frames = static_cast<int>(std::lround(seconds * 60));
         for (int i = 0; i < frames; ++i) world.Frame();
     }
     // Loads and waits; returns the handle (0 on failure) and the error code.

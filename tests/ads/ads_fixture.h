@@ -4,6 +4,7 @@
 // with groups a test writes itself. Remote configuration counts as fetched.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <memory>
 #include <string>
 #include <vector>
@@ -95,7 +96,7 @@ class AdsFixture : public testing::Test {
     }
 
     void Run(double seconds) {
-        const int frames = static_cast<int>(seconds * 60 + 0.5);
+        const int frames = static_cast<int>(std::lround(seconds * 60));
         for (int i = 0; i < frames; ++i) world->Frame();
     }
     // Loading screen over: the normal wave may load.

@@ -1,6 +1,7 @@
 // Seeded random runs of the framework against every behaviour the network
 // can have: the callbacks' promises and the showing flags hold whatever
 // happens.
+#include <cmath>
 #include <random>
 
 #include "tests/ads/ads_fixture.h"
@@ -20,7 +21,7 @@ class Property : public AdsFixture {
     // Frames, noting whether one ad ever replaced another without the
     // screen being free in between.
     void RunWatchingTheScreen(double seconds) {
-        const int frames = static_cast<int>(seconds * 60 + 0.5);
+        const int frames = static_cast<int>(std::lround(seconds * 60));
         for (int i = 0; i < frames; ++i) {
             world->Frame();
             const platform::FullScreenAd* now = network->OnScreen();
