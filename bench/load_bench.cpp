@@ -138,6 +138,16 @@ struct Costliest {
         load = l;
         baseline = b;
     }
+    // The costliest map's two times, wall and CPU, as "<load>_ms",
+    // "<load>_cpu_ms", the same for the baseline, and the CPU ratio.
+    void Report(benchmark::State& state, const std::string& loadName, const std::string& baselineName,
+                const std::string& ratioName) const {
+        state.counters[loadName + "_ms"] = load.WallMs();
+        state.counters[loadName + "_cpu_ms"] = load.CpuMs();
+        state.counters[baselineName + "_ms"] = baseline.WallMs();
+        state.counters[baselineName + "_cpu_ms"] = baseline.CpuMs();
+        state.counters[ratioName] = baseline.CpuMs() > 0 ? load.CpuMs() / baseline.CpuMs() : 0;
+    }
 };
 
 void BM_LoadEveryMapWarm(benchmark::State& state) {
@@ -174,12 +184,7 @@ void BM_LoadEveryMapWarm(benchmark::State& state) {
         }
     }
     state.SetLabel(worst.name);
-    state.counters["load_ms"] = worst.load.WallMs();
-    state.counters["load_cpu_ms"] = worst.load.CpuMs();
-    state.counters["clone_ms"] = worst.baseline.WallMs();
-    state.counters["clone_cpu_ms"] = worst.baseline.CpuMs();
-    state.counters["load_per_clone_cpu"] =
-        worst.baseline.CpuMs() > 0 ? worst.load.CpuMs() / worst.baseline.CpuMs() : 0;
+    worst.Report(state, "load", "clone", "load_per_clone_cpu");
     state.counters["maps"] = static_cast<double>(maps.size());
 }
 BENCHMARK(BM_LoadEveryMapWarm)->Unit(benchmark::kMillisecond)->Iterations(1);
@@ -223,12 +228,7 @@ void BM_FirstLoadOfEveryMap(benchmark::State& state) {
         state.SetLabel("no offscreen GL context: no textures were made");
     else
         state.SetLabel(worst.name);
-    state.counters["first_ms"] = worst.load.WallMs();
-    state.counters["first_cpu_ms"] = worst.load.CpuMs();
-    state.counters["again_ms"] = worst.baseline.WallMs();
-    state.counters["again_cpu_ms"] = worst.baseline.CpuMs();
-    state.counters["first_per_again_cpu"] =
-        worst.baseline.CpuMs() > 0 ? worst.load.CpuMs() / worst.baseline.CpuMs() : 0;
+    worst.Report(state, "first", "again", "first_per_again_cpu");
 }
 BENCHMARK(BM_FirstLoadOfEveryMap)->Unit(benchmark::kMillisecond)->Iterations(1);
 
