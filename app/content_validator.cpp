@@ -481,6 +481,14 @@ class Validator {
         if (PrefManager::pref->defMap.empty())
             Add("scenes/loading.json", defMapAt, "PrefManager.defMap is empty");
         CheckTable(PrefManager::pref->defMap, "scenes/loading.json", defMapAt, "defMap");
+        const std::string chaptersFile = PrefManager::pref->chaptersFile.path;
+        for (size_t i = 0; i < chapters.size(); ++i)
+            for (size_t step = 0; step < chapters[i].maps.size(); ++step)
+                if (const int number = chapters[i].maps[step]; !HasTemplate(LevelTemplateName(number)))
+                    Add(chaptersFile, fmt::format("/chapters/{}/maps/{}", i, step),
+                        fmt::format(
+                            "chapter {} plays map {} at step {}, but {} has no \"{}\" with a template",
+                            chapters[i].name, number, step + 1, listFile, LevelTemplateName(number)));
         if (!remoteDefaultList.empty())
             CheckTable(remoteDefaultList, defaultsFile, remoteDefaultAt, kLevelListKey);
         if (!remoteDocumentList.empty())

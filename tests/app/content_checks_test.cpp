@@ -83,6 +83,13 @@ TEST(ContentChecks, WhatPlayWouldOnlyShowLaterIsAnErrorNamingTheFileAndField) {
                       "\"English\": \"Chapter\", \"English\": \"Chapters\",");
          },
          "text/lang_ui.json: at /ListMap/0/English: the member \"English\" is written twice in one object"},
+        {"a chapter step whose map has no template",
+         [](const fs::path& c) {
+             Edit(c / "chapters/chapters.json", [](nlohmann::json& t) {
+                 t["chapters"][0]["maps"] = {1, 2, 3, 4, 9998};
+             });
+         },
+         "chapters/chapters.json: at /chapters/0/maps/4: chapter Chapter1 plays map 9998 at step 5, but "},
         {"a two-point polygon path",
          [](const fs::path& c) {
              Edit(c / kLevel, [](nlohmann::json& l) {
