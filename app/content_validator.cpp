@@ -481,6 +481,25 @@ class Validator {
         if (PrefManager::pref->defMap.empty())
             Add("scenes/loading.json", defMapAt, "PrefManager.defMap is empty");
         CheckTable(PrefManager::pref->defMap, "scenes/loading.json", defMapAt, "defMap");
+        const std::string chaptersFile = PrefManager::pref->chaptersFile.path;
+        for (size_t i = 0; i < chapters.size(); ++i)
+            for (size_t step = 0; step < chapters[i].maps.size(); ++step)
+                if (const int number = chapters[i].maps[step]; !HasTemplate(LevelTemplateName(number)))
+                    Add(chaptersFile, fmt::format("/chapters/{}/maps/{}", i, step),
+                        fmt::format(
+                            "chapter {} plays map {} at step {}, but {} has no \"{}\" with a template",
+                            chapters[i].name, number, step + 1, listFile, LevelTemplateName(number)));
+        // In a chapter the HUD reads the step's line from the chapter table;
+        // without it the player would see the bare key.
+        for (size_t i = 0; i < chapters.size(); ++i)
+            for (size_t step = 0; step < chapters[i].maps.size(); ++step)
+                if (const std::string key = chapters[i].name + " " + std::to_string(chapters[i].maps[step]);
+                    !chapterTexts.Find(key))
+                    Add(chaptersFile, fmt::format("/chapters/{}/maps/{}", i, step),
+                        fmt::format("chapter {} plays map {} at step {}, but {} has no row \"{}\" for its "
+                                    "instruction",
+                                    chapters[i].name, chapters[i].maps[step], step + 1,
+                                    PrefManager::pref->langChapFile.path, key));
         if (!remoteDefaultList.empty())
             CheckTable(remoteDefaultList, defaultsFile, remoteDefaultAt, kLevelListKey);
         if (!remoteDocumentList.empty())

@@ -100,6 +100,22 @@ int MapController::ChapterProgress() const {
     return *entry;
 }
 
+int MapController::MapForChapterStep() {
+    PrefManager* pref = PrefManager::pref.Get();
+    const LevelChapter* chapter = pref ? pref->FindChapterByNum(curChapter) : nullptr;
+    if (!chapter || chapter->maps.empty()) return GetMapForCurrentLevel();
+    const int step = ChapterProgress();
+    const int count = static_cast<int>(chapter->maps.size());
+    if (step < 0 || step >= count) {
+        // A stored pass from before the chapter's list changed: play its
+        // first step again rather than a map of another chapter.
+        engine::log::Error("MapController: chapter {} has no map for step {}; playing its first", curChapter,
+                           step + 1);
+        return chapter->maps.front();
+    }
+    return chapter->maps[static_cast<size_t>(step)];
+}
+
 void MapController::ShowChapterStars(int count) const {
     if (!uicon) return;
     const std::vector<engine::Ref<engine::GameObject>>& stars = uicon->starsChapter();
@@ -152,7 +168,7 @@ void MapController::LoadMap(bool isChapter, int chapter, bool reloadPhys, bool o
     curMap.Reset();
 
     engine::log::Info("CurrentMap: {}", pref->CurrentMap());
-    if (!pickLevel) pref->SetCurrentMap(GetMapForCurrentLevel());
+    if (!pickLevel) pref->SetCurrentMap(isChapter ? MapForChapterStep() : GetMapForCurrentLevel());
     engine::log::Info("CurrentMap: {}", pref->CurrentMap());
 
     const engine::Template* chosen = FindMap(pref->CurrentMap(), isChapter, chapter);

@@ -106,6 +106,9 @@ class MapController : public engine::Component {
     // The running pass of the chapter being played; 0 when the chapter has
     // no entry (the error is logged).
     int ChapterProgress() const;
+    // The map of the chapter step about to be played: the chapter's own map
+    // for that step, or the normal level's when the chapter lists none.
+    int MapForChapterStep();
     // Shows HUD star i exactly when i < count, touching only those that differ.
     void ShowChapterStars(int count) const;
     // Lets the store's reminders name the map being played.

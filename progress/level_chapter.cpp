@@ -72,11 +72,31 @@ class ChapterReader {
                     if (Int(value[i], here + "/" + std::to_string(i), level))
                         chapter.levelChapterReq.push_back(level);
                 }
+            } else if (key == "maps") {
+                if (!value.is_array()) {
+                    Fail(here, "expected an array of map numbers, got " + engine::DescribeJson(value));
+                    continue;
+                }
+                for (size_t i = 0; i < value.size(); ++i) {
+                    const std::string entry = here + "/" + std::to_string(i);
+                    int map = 0;
+                    if (!Int(value[i], entry, map)) continue;
+                    if (map < 1) {
+                        Fail(entry, "map numbers start at 1");
+                        continue;
+                    }
+                    chapter.maps.push_back(map);
+                }
             } else {
                 Fail(here, "unknown member of a chapter");
             }
         }
         if (!json.contains("name")) Fail(at, "the chapter has no \"name\"");
+        // A step without its map would fall back to the normal level's map
+        // in the middle of a story, so the list must cover every step.
+        if (!chapter.maps.empty() && chapter.maps.size() != static_cast<size_t>(chapter.TotalLevel))
+            Fail(at + "/maps", "lists " + std::to_string(chapter.maps.size()) + " maps for a chapter of " +
+                                   std::to_string(chapter.TotalLevel) + " steps; give one map for each step");
         return chapter;
     }
 

@@ -25,6 +25,9 @@ struct LevelChapter {
     int TotalLevel = 0;
     bool isSpecial = false;            // authored; nothing reads it
     std::vector<int> levelChapterReq;  // per-step normal-level requirements of the seasonal chapter
+    // The map each step plays, in step order. A chapter without a list plays
+    // the map of the player's normal level at every step.
+    std::vector<int> maps;
 };
 
 std::vector<LevelChapter> LoadLevelChapters(const std::filesystem::path& contentRoot,

@@ -83,6 +83,23 @@ TEST(ContentChecks, WhatPlayWouldOnlyShowLaterIsAnErrorNamingTheFileAndField) {
                       "\"English\": \"Chapter\", \"English\": \"Chapters\",");
          },
          "text/lang_ui.json: at /ListMap/0/English: the member \"English\" is written twice in one object"},
+        {"a chapter step whose map has no template",
+         [](const fs::path& c) {
+             Edit(c / "chapters/chapters.json", [](nlohmann::json& t) {
+                 t["chapters"][0]["maps"] = {1, 2, 3, 4, 9998};
+             });
+         },
+         "chapters/chapters.json: at /chapters/0/maps/4: chapter Chapter1 plays map 9998 at step 5, but "},
+        {"a chapter step without its line in the chapter table",
+         [](const fs::path& c) {
+             Edit(c / "text/lang_chap.json", [](nlohmann::json& t) {
+                 nlohmann::json& rows = t["ListMap"];
+                 for (size_t i = 0; i < rows.size(); ++i)
+                     if (rows[i]["Level"] == "Chapter3 58") rows.erase(i);
+             });
+         },
+         "chapters/chapters.json: at /chapters/3/maps/2: chapter Chapter3 plays map 58 at step 3, but "
+         "text/lang_chap.json has no row \"Chapter3 58\""},
         {"a two-point polygon path",
          [](const fs::path& c) {
              Edit(c / kLevel, [](nlohmann::json& l) {

@@ -86,8 +86,10 @@ CASES = [
      ["lang_title.json", "row 2", "out of order"]),
     ("empty cell", set_cell("lang_levels.json", "7", "Korean", " "),
      ["lang_levels.json", "('7')", "column Korean", "empty"]),
+    # The copy lands after the last row, however many chapters the table holds.
     ("key repeated in another case", duplicate_row("lang_title.json", "Special", "special"),
-     ["lang_title.json", "row 4", "repeats the key of row 3"]),
+     ["lang_title.json", f"row {len(load(TABLES, 'lang_title.json')['ListMap']) + 1}",
+      "repeats the key of row 3"]),
     ("Cyrillic letter in place of the X placeholder",
      set_cell("lang_ui.json", "LevelNotiTitle", "Russian", "Уровень \u0425 ждёт тебя!"),
      ["('LevelNotiTitle')", "column Russian", "U+0425"]),

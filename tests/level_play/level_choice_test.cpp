@@ -273,6 +273,9 @@ class PlayEventsTest : public LevelPlayTest {
     void SetUp() override {
         AddMap(42, kDrawn);
         AddMap(43, R"("gamePlay": "Special", "dataMapWin": "1,0,0,0")");
+        // A chapter's own maps, outside the level table.
+        AddMap(56, kDrawn);
+        AddMap(57, kDrawn);
         MakeScene(4, Table(10, 42));
         pref->levelChapters = {LevelChapter{.name = "A", .TotalLevel = 5},
                                LevelChapter{.name = "B", .TotalLevel = 5},
@@ -309,6 +312,33 @@ TEST_F(PlayEventsTest, ChaptersNameTheStepFromOne) {
     capture.Clear();
     controller->LoadMap(true, 0, false, false, false);
     EXPECT_EQ(Events(), (std::vector<std::string>{"PLAY_LEVEL_CHRISTMAS_2024_LEVEL_4"}));
+}
+
+TEST_F(PlayEventsTest, AChapterWithItsOwnMapsPlaysTheMapOfTheStep) {
+    pref->levelChapters[1].maps = {57, 56, 57, 56, 57};
+    pref->SetCurrentLevel(1);
+    struct Case {
+        int chapter;
+        int step;
+        int map;
+    };
+    const Case cases[] = {
+        {1, 0, 57}, {1, 1, 56},
+        {1, 4, 57}, {1, 7, 57},  // a pass stored past the list starts the chapter's maps again
+        {0, 2, 42},              // no list of its own: the normal level's map, as before
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "chapter " << c.chapter << " step " << c.step);
+        pref->curProcChapter = {0, 0, 0};
+        pref->curProcChapter[static_cast<size_t>(c.chapter)] = c.step;
+        controller->LoadMap(true, c.chapter, false, false, false);
+        ASSERT_TRUE(controller->curMap);
+        EXPECT_EQ(controller->curMap->no, c.map);
+        EXPECT_EQ(pref->CurrentMap(), c.map);
+    }
+    controller->LoadMap(false, 0, false, false, false);
+    EXPECT_EQ(controller->curMap->no, 42) << "back in the normal sequence the level's map returns";
+    EXPECT_EQ(pref->CurrentLevel(), 1);
 }
 
 // ---- Chapter displays --------------------------------------------------------

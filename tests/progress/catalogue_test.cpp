@@ -341,10 +341,12 @@ TEST_F(CatalogueTest, ChaptersComeFromTheirFileWithBadValuesNamed) {
         {"name": "Halloween", "ChapImage": "sprites/halloween.png", "iconChap": "sprites/missing.png",
          "TotalLevel": 5, "isSpecial": false, "levelChapterReq": []},
         {"name": "Winter", "TotalLevel": "five", "isSpecial": true, "levelChapterReq": [3, 6, 9]},
-        {"TotalLevel": 4, "colour": "red"}
+        {"TotalLevel": 4, "colour": "red"},
+        {"name": "Beach", "TotalLevel": 3, "maps": [56, 57, 58]},
+        {"name": "Party", "TotalLevel": 3, "maps": [61, 0, "62", 63]}
     ]})");
     PrefManager* pref = MakeStore([](PrefManager& p) { p.chaptersFile = {"chapters/chapters.json"}; });
-    ASSERT_EQ(pref->levelChapters.size(), 3u) << "a bad chapter keeps its place";
+    ASSERT_EQ(pref->levelChapters.size(), 5u) << "a bad chapter keeps its place";
     EXPECT_EQ(pref->levelChapters[0].name, "Halloween");
     EXPECT_EQ(pref->levelChapters[0].ChapImage.path, "sprites/halloween.png");
     EXPECT_TRUE(pref->levelChapters[0].iconChap.Empty());
@@ -353,12 +355,20 @@ TEST_F(CatalogueTest, ChaptersComeFromTheirFileWithBadValuesNamed) {
     EXPECT_TRUE(pref->levelChapters[1].isSpecial);
     EXPECT_EQ(pref->levelChapters[1].levelChapterReq, (Ints{3, 6, 9}));
     EXPECT_EQ(pref->levelChapters[2].TotalLevel, 4);
+    EXPECT_TRUE(pref->levelChapters[0].maps.empty()) << "no list: the steps play the normal level's map";
+    EXPECT_EQ(pref->levelChapters[3].maps, (Ints{56, 57, 58}));
+    EXPECT_EQ(pref->levelChapters[4].maps, (Ints{61, 63})) << "bad entries are dropped, and named";
     for (const char* error : {"chapters/chapters.json: at /chapters/0/iconChap: no file "
                               "\"sprites/missing.png\" under the content root",
                               "chapters/chapters.json: at /chapters/1/TotalLevel: expected a whole number, "
                               "got the string \"five\"",
                               "chapters/chapters.json: at /chapters/2: the chapter has no \"name\"",
-                              "chapters/chapters.json: at /chapters/2/colour: unknown member of a chapter"})
+                              "chapters/chapters.json: at /chapters/2/colour: unknown member of a chapter",
+                              "chapters/chapters.json: at /chapters/4/maps/1: map numbers start at 1",
+                              "chapters/chapters.json: at /chapters/4/maps/2: expected a whole number, got "
+                              "the string \"62\"",
+                              "chapters/chapters.json: at /chapters/4/maps: lists 2 maps for a chapter of 3 "
+                              "steps; give one map for each step"})
         EXPECT_TRUE(capture.Has(Level::Error, error)) << error;
 }
 

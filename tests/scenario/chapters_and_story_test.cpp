@@ -104,5 +104,62 @@ TEST(StoryStep, TheRightAnswerWinsAndTheWrongOneLoses) {
     }
 }
 
+constexpr const char* kOpenChapters = "Canvas/HUD/Bottom/Chapter";
+
+std::string ChapterPlay(int index) {
+    return "Canvas/Chapter/List/ChapterItem " + std::to_string(index) + "/Unlock/Play";
+}
+
+// Past every requirement, so each chapter of the list is open.
+constexpr const char* kEveryChapterOpen = "25";
+
+TEST(ChapterMaps, EachChapterWithItsOwnMapsStartsOnItsFirstStep) {
+    struct Case {
+        int chapter;
+        int firstMap;
+        const char* event;
+    };
+    const Case cases[] = {
+        {2, 66, "PLAY_LEVEL_CHRISTMAS_2024_LEVEL_1"},
+        {3, 56, "PLAY_CHAPTER_3_1"},
+        {4, 61, "PLAY_CHAPTER_4_1"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.chapter);
+        TempDir temp;
+        Script script;
+        script.Tap(kPlaying, kAnnouncementClose);
+        script.Tap(kPlaying + 0.5, kOpenChapters);
+        script.Tap(kPlaying + 1.5, ChapterPlay(c.chapter));
+        script.Quit(kPlaying + 2.5);
+        GameRun run = RunGame(temp.Path() / "d", {"--level", kEveryChapterOpen}, &script);
+        ASSERT_TRUE(run.Ok()) << run.Describe();
+        EXPECT_TRUE(run.Event(c.event)) << Joined(run.EventNames());
+        EXPECT_EQ(run.StoredInt("CurrentMap"), c.firstMap);
+        EXPECT_EQ(run.StoredInt("CurrentLevel"), 25) << "a chapter leaves the normal level where it was";
+    }
+}
+
+TEST(ChapterMaps, AWonStoryStepMovesTheChapterOnToItsNextMap) {
+    const int answer = RecordedStrokes(56, "win").at(0).answer;
+    TempDir temp;
+    Script script;
+    script.Tap(kPlaying, kAnnouncementClose);
+    script.Tap(kPlaying + 0.5, kOpenChapters);
+    script.Tap(kPlaying + 1.5, ChapterPlay(3));
+    const double tap = kPlaying + 3.0;
+    script.Tap(tap, "Canvas/HUD/Bottom/Answers/Answer" + std::to_string(answer));
+    script.Tap(tap + 9.0, "Canvas/Win/Footer/Next");
+    script.Quit(tap + 10.0);
+    GameRun run = RunGame(temp.Path() / "d", {"--level", kEveryChapterOpen}, &script);
+    ASSERT_TRUE(run.Ok()) << run.Describe();
+
+    const auto names = run.EventNames();
+    EXPECT_TRUE(InOrder(names, {"PLAY_CHAPTER_3_1", "WIN_CHAPTER_3_LEVEL_1", "PLAY_CHAPTER_3_2"}))
+        << Joined(names);
+    EXPECT_EQ(run.StoredInt("CurrentMap"), 57) << "the second step plays the chapter's second map";
+    EXPECT_EQ(ListEntry(run.StoredString("CurrentChapter"), 3), 1) << run.StoredString("CurrentChapter");
+}
+
 }  // namespace
 }  // namespace rubout::scenario
