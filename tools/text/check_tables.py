@@ -50,6 +50,7 @@ UI_KEYS = [
     "Revive", "GetMore", "Reward", "Submit", "LevelNotiTitle", "LevelNotiDes",
     "outGameLongTimeTitle", "outGameLongTimeDes", "stuckHintTitle", "stuckHintDes",
     "NoInternetTitle", "NoInternetDes", "NoInternetBtn", "RateDes", "NotNow",
+    "Chapters",
 ]
 
 # Reminder texts. The notification code replaces every capital Latin "X" in
