@@ -12,7 +12,11 @@ of LANGUAGES below.
 
 The game shows a missing text as its bare key and an empty cell as nothing at
 all, and it never falls back to English, so every mistake here reaches the
-player. Every problem is printed as "file:line: row N (key), column: what",
+player. Besides the shape of each file and row, it checks what a native reader
+trips on that a machine can see: untranslated cells, placeholders, text that
+is not NFC, and punctuation typed on the wrong keyboard (French spacing before
+! ? : ;, Spanish opening marks, Latin marks in Chinese, Japanese, Arabic and
+Greek). Every problem is printed as "file:line: row N (key), column: what",
 and the exit status is 1 when there was any, 2 for a wrong command line.
 """
 
