@@ -4,7 +4,7 @@
 
 namespace {
 
-constexpr std::array<std::string_view, 43> kKeys{
+constexpr std::array<std::string_view, 44> kKeys{
     "Chapter",
     "reqChapter",
     "Play",
@@ -48,8 +48,9 @@ constexpr std::array<std::string_view, 43> kKeys{
     "NoInternetBtn",
     "RateDes",
     "NotNow",
+    "Chapters",
 };
-static_assert(static_cast<size_t>(languageNames::NotNow) + 1 == kKeys.size());
+static_assert(static_cast<size_t>(languageNames::Chapters) + 1 == kKeys.size());
 
 }  // namespace
 

@@ -70,6 +70,9 @@ enum class languageNames {
     NoInternetBtn,
     RateDes,
     NotNow,
+    // The chapter list's title and the button that opens it: a plural in
+    // the languages that have one, where an entry's label stays singular.
+    Chapters,
 };
 
 // The UI-table key of a value ("Level" for languageNames::Level); "" for a

@@ -126,6 +126,42 @@ CASES = [
      ["lang_title.json:3", "not valid JSON"]),
     ("member given twice", write_raw("lang_title.json", '{"ListMap": [{"Level": "a", "Level": "b"}]}'),
      ["lang_title.json", '"Level" appears twice']),
+    ("map number given two rows", duplicate_row("lang_levels.json", "7", "7"),
+     ["lang_levels.json", "('7')", "repeats the key of row 7"]),
+    ("Greek question mark stored as U+037E",
+     set_cell("lang_ui.json", "stuckHintDes", "Greek", "Κόλλησες\u037e Μια βοήθεια σε περιμένει!"),
+     ["('stuckHintDes')", "column Greek", "NFC"]),
+]
+
+# Punctuation typed on the wrong keyboard: (file, key, column, text, words).
+PUNCTUATION_CASES = [
+    ("lang_ui.json", "Cong", "French", "Bravo !", ['"!"', "ordinary space", "U+00A0"]),
+    ("lang_levels.json", "14", "French", "Le chaton a faim. Que doit-il manger ?", ['"?"', "ordinary space"]),
+    ("lang_ui.json", "stuckHintTitle", "French", "Niveau X : Y", ['":"', "ordinary space"]),
+    ("lang_ui.json", "Play", "French", "Joue ; gagne", ['";"', "ordinary space"]),
+    ("lang_ui.json", "rec", "French", "Tu as gagné un indice gratuit!", ['"!"', "no space before"]),
+    ("lang_ui.json", "Cong", "Spanish", "Felicidades!", ['"!"', "no \"¡\""]),
+    ("lang_ui.json", "stuckHintDes", "Spanish", "¿Te has atascado? ¡Una pista te espera", ['"¡"', "no \"!\" (U+0021) closes"]),
+    ("lang_levels.json", "14", "Spanish", "El gatito tiene hambre. Qué debería comer?", ['"?"', "no \"¿\""]),
+    ("lang_ui.json", "Cong", "Chinese", "恭喜过关!", ['"!"', "U+FF01"]),
+    ("lang_levels.json", "1", "Chinese", "擦掉乌云,让太阳露出来", ['","', "U+FF0C"]),
+    ("lang_ui.json", "stuckHintTitle", "Japanese", "レベルX:Y", ['":"', "U+FF1A"]),
+    ("lang_levels.json", "9", "Japanese", "テーブルの脚を一本だけ切って,ボールをかごに転がそう.", ['","', "U+3001", '"."', "U+3002"]),
+    ("lang_ui.json", "stuckHintDes", "Arabic", "هل علقت? تلميح بانتظارك!", ['"?"', "U+061F"]),
+    ("lang_levels.json", "11", "Arabic", "اعثر على الجرو, لكن لا تزعج النحل", ['","', "U+060C"]),
+    ("lang_levels.json", "11", "Arabic", "اعثر على الجرو; لكن لا تزعج النحل", ['";"', "U+061B"]),
+    ("lang_ui.json", "stuckHintDes", "Greek", "Κόλλησες? Μια βοήθεια σε περιμένει!", ['"?"', '";" (U+003B)']),
+]
+
+# Forms a native reader writes that the punctuation checks must let through.
+NATIVE_FORMS = [
+    ("lang_ui.json", "stuckHintDes", "French", "Tu bloques\u00a0?! Un indice t’attend\u202f!"),
+    ("lang_ui.json", "Play", "French", "Rendez-vous à 10:30\u00a0!"),
+    ("lang_ui.json", "stuckHintDes", "Spanish", "¿Te has atascado? ¡Una pista te espera!"),
+    ("lang_levels.json", "15", "Spanish", "¡A dormir! ¿Qué ayuda al gatito a dormirse?"),
+    ("lang_levels.json", "32", "Japanese", "板を2枚とも切って、たまごをフライパンに落とそう"),
+    ("lang_ui.json", "stuckHintTitle", "Arabic", "المستوى X: Y"),
+    ("lang_levels.json", "14", "Greek", "Το γατάκι πεινάει. Τι να φάει;"),
 ]
 
 
@@ -161,6 +197,38 @@ class CheckTablesTest(unittest.TestCase):
                 self.assertEqual(result.returncode, 1, result.stdout + result.stderr)
                 for word in words:
                     self.assertIn(word, result.stdout)
+
+    def restore(self, pristine):
+        for file, data in pristine.items():
+            with open(os.path.join(self.dir, file), "wb") as f:
+                f.write(data)
+
+    def pristine(self):
+        data = {}
+        for name in os.listdir(self.dir):
+            with open(os.path.join(self.dir, name), "rb") as f:
+                data[name] = f.read()
+        return data
+
+    def test_each_wrong_mark_is_named(self):
+        pristine = self.pristine()
+        for file, key, column, text, words in PUNCTUATION_CASES:
+            with self.subTest(f"{key} {column}: {text}"):
+                self.restore(pristine)
+                set_cell(file, key, column, text)(self.dir)
+                result = self.run_checker(self.dir)
+                self.assertEqual(result.returncode, 1, result.stdout + result.stderr)
+                for word in [file, f"({key!r})", f"column {column}", *words]:
+                    self.assertIn(word, result.stdout)
+
+    def test_native_punctuation_passes(self):
+        pristine = self.pristine()
+        for file, key, column, text in NATIVE_FORMS:
+            with self.subTest(f"{key} {column}: {text}"):
+                self.restore(pristine)
+                set_cell(file, key, column, text)(self.dir)
+                result = self.run_checker(self.dir)
+                self.assertEqual(result.returncode, 0, result.stdout + result.stderr)
 
     def test_missing_file_and_bad_arguments(self):
         os.remove(os.path.join(self.dir, "lang_chap.json"))

@@ -217,7 +217,8 @@ TEST(LanguageKeys, EveryValueHasItsOwnName) {
     EXPECT_EQ(KeyOf(languageNames::Level), "Level");
     EXPECT_EQ(KeyOf(languageNames::pause), "pause");
     EXPECT_EQ(KeyOf(languageNames::stuckHintDes), "stuckHintDes");
-    EXPECT_EQ(KeyOf(static_cast<languageNames>(43)), "");
+    EXPECT_EQ(KeyOf(languageNames::Chapters), "Chapters");
+    EXPECT_EQ(KeyOf(static_cast<languageNames>(44)), "");
 }
 
 }  // namespace

@@ -12,7 +12,11 @@ of LANGUAGES below.
 
 The game shows a missing text as its bare key and an empty cell as nothing at
 all, and it never falls back to English, so every mistake here reaches the
-player. Every problem is printed as "file:line: row N (key), column: what",
+player. Besides the shape of each file and row, it checks what a native reader
+trips on that a machine can see: untranslated cells, placeholders, text that
+is not NFC, and punctuation typed on the wrong keyboard (French spacing before
+! ? : ;, Spanish opening marks, Latin marks in Chinese, Japanese, Arabic and
+Greek). Every problem is printed as "file:line: row N (key), column: what",
 and the exit status is 1 when there was any, 2 for a wrong command line.
 """
 
@@ -50,6 +54,7 @@ UI_KEYS = [
     "Revive", "GetMore", "Reward", "Submit", "LevelNotiTitle", "LevelNotiDes",
     "outGameLongTimeTitle", "outGameLongTimeDes", "stuckHintTitle", "stuckHintDes",
     "NoInternetTitle", "NoInternetDes", "NoInternetBtn", "RateDes", "NotNow",
+    "Chapters",
 ]
 
 # Reminder texts. The notification code replaces every capital Latin "X" in
@@ -87,6 +92,26 @@ SCRIPTS = {
 LATIN_SCRIPT_COLUMNS = ["Portuguese", "Spanish", "French", "Vietnamese"]
 
 DECIMAL = re.compile(r"[1-9][0-9]*")
+
+# French sets a no-break space before these marks (the UI table uses U+00A0;
+# the narrow U+202F is right too), so a line never starts with "!" or "?".
+FRENCH_SPACED = "!?:;"
+FRENCH_NO_BREAK = "\u00a0\u202f"
+
+# Spanish opens every exclamation and question with its inverted mark.
+SPANISH_PAIRS = [("\u00a1", "!"), ("\u00bf", "?")]
+
+# Marks a Western keyboard gives in place of the script's own, with the mark
+# the column takes instead.
+NATIVE_MARKS = {
+    "Chinese": {"!": "\uff01", "?": "\uff1f", ",": "\uff0c", ".": "\u3002", ":": "\uff1a",
+                ";": "\uff1b", "(": "\uff08", ")": "\uff09"},
+    "Japanese": {"!": "\uff01", "?": "\uff1f", ",": "\u3001", ".": "\u3002", ":": "\uff1a",
+                 ";": "\uff1b", "(": "\uff08", ")": "\uff09"},
+    "Arabic": {"?": "\u061f", ",": "\u060c", ";": "\u061b"},
+    # Greek asks with ";" (U+037E folds into it under NFC); "?" reads as Latin.
+    "Greek": {"?": ";"},
+}
 
 
 class Problems:
@@ -262,6 +287,63 @@ def check_language(table, i, row, problems):
                 problems.add(table.where(i, column), "is the same as the English text")
 
 
+def mark_name(ch):
+    return f'"{ch}" (U+{ord(ch):04X})'
+
+
+def check_french_spacing(where, text, problems):
+    for j, ch in enumerate(text):
+        if ch not in FRENCH_SPACED:
+            continue
+        before = text[j - 1] if j else ""
+        after = text[j + 1] if j + 1 < len(text) else ""
+        if before in FRENCH_NO_BREAK or before in "!?":
+            continue  # spaced already, or the second of "?!"
+        if ch == ":" and before.isdigit() and after.isdigit():
+            continue  # a time such as 10:30
+        if before == " ":
+            problems.add(where, f'has an ordinary space before {mark_name(ch)}; French takes the '
+                         "no-break space U+00A0 there, or the mark can wrap onto a line of its own")
+        else:
+            problems.add(where, f'has no space before {mark_name(ch)}; French takes the '
+                         "no-break space U+00A0 there")
+
+
+def check_spanish_pairs(where, text, problems):
+    for opening, closing in SPANISH_PAIRS:
+        open_count = 0
+        for ch in text:
+            if ch == opening:
+                open_count += 1
+            elif ch == closing:
+                if open_count == 0:
+                    problems.add(where, f'closes with {mark_name(closing)} that no {mark_name(opening)} '
+                                 "opened; Spanish opens every one")
+                    break
+                open_count -= 1
+        else:
+            if open_count:
+                problems.add(where, f'opens with {mark_name(opening)} that no {mark_name(closing)} closes')
+
+
+def check_native_marks(where, column, text, problems):
+    marks = NATIVE_MARKS[column]
+    found = [c for c in dict.fromkeys(text) if c in marks]
+    if found:
+        problems.add(where, "holds the Latin " + ", ".join(
+            f"{mark_name(c)} where {column} writes {mark_name(marks[c])}" for c in found))
+
+
+def check_punctuation(table, i, row, problems):
+    """Marks a native reader sees as typed on the wrong keyboard."""
+    if row["French"].strip():
+        check_french_spacing(table.where(i, "French"), row["French"], problems)
+    if row["Spanish"].strip():
+        check_spanish_pairs(table.where(i, "Spanish"), row["Spanish"], problems)
+    for column in NATIVE_MARKS:
+        check_native_marks(table.where(i, column), column, row[column], problems)
+
+
 def check_placeholders(table, i, row, problems):
     expected = NOTIFICATION_PLACEHOLDERS.get(row["Level"])
     if expected is None:
@@ -354,6 +436,7 @@ def check_directory(directory):
             for column in MEMBERS:
                 check_cell_text(table, i, column, row[column], problems)
             check_language(table, i, row, problems)
+            check_punctuation(table, i, row, problems)
             if name == UI_FILE:
                 check_placeholders(table, i, row, problems)
         check_keys(table, usable[name], problems)
