@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/core/reparent_batch.h"
 #include "engine/core/template.h"
 #include "engine/core/world.h"
 #include "engine/destructible/repeat_stamp.h"
@@ -314,12 +315,14 @@ void scratch::OffMask(bool lost) {
     // Last laid first, so each piece is the last child of its container when
     // it leaves it; hidden before it moves, so nothing keeps track of its
     // move. The pool held only hidden pieces, so these are all there is to hide.
+    // The containers' places are worked out once for all the pieces.
+    engine::ReparentBatch toPool(maskGroup.Get());
     for (size_t i = n; i-- > 0;) {
         engine::GameObject* piece = usingMask[i].Get();
         if (!piece || piece->DestroyPending()) continue;
         waitMask.push_back(usingMask[i]);
         piece->SetActive(false);
-        piece->SetParent(maskGroup.Get());
+        toPool.Move(*piece);
     }
     usingMask.clear();
 

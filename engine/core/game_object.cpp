@@ -157,6 +157,11 @@ std::unique_ptr<GameObject> GameObject::DetachFromParent() {
 }
 
 void GameObject::SetParent(GameObject* newParent, bool worldPositionStays) {
+    Reparent(newParent, worldPositionStays, nullptr, nullptr, nullptr);
+}
+
+void GameObject::Reparent(GameObject* newParent, bool worldPositionStays, const Transform::Placement* oldUp,
+                          const Transform::Placement* newUp, const Affine2* newFromWorld) {
     if (newParent == parent) return;
     if (newParent && (newParent == this || newParent->IsChildOf(*this))) {
         log::Error("cannot move '{}' under '{}', which lies inside it", Path(), newParent->Path());
@@ -166,9 +171,18 @@ void GameObject::SetParent(GameObject* newParent, bool worldPositionStays) {
         log::Error("cannot move '{}' under an object of another world", Path());
         return;
     }
-    Vec3 position = xform.Position();
-    float rotation = xform.Rotation();
-    Vec3 scale = xform.LossyScale();
+    // Where it is in the world, from the old parents' place.
+    Vec3 position = xform.localPosition;
+    float rotation = xform.localRotation;
+    Vec3 scale = xform.localScale;
+    if (worldPositionStays && parent) {
+        Transform::Placement worked;
+        if (!oldUp) worked = parent->xform.WorldPlacement();
+        const Transform::Placement& up = oldUp ? *oldUp : worked;
+        position = {up.toWorld.Apply(position.xy()), up.z + position.z * up.scale.z};
+        rotation = up.rotation + rotation;
+        scale = {up.scale.x * scale.x, up.scale.y * scale.y, up.scale.z * scale.z};
+    }
     bool kept = Kept();
 
     std::unique_ptr<GameObject> self = DetachFromParent();
@@ -188,11 +202,14 @@ void GameObject::SetParent(GameObject* newParent, bool worldPositionStays) {
     if (watched) TellWatchers();
 
     if (worldPositionStays) {
-        xform.SetPosition(position);
-        xform.SetRotation(rotation);
-        Vec3 ps = parent ? parent->xform.LossyScale() : Vec3::One();
-        auto div = [](float a, float b) { return b != 0 ? a / b : a; };
-        xform.SetLocalScale({div(scale.x, ps.x), div(scale.y, ps.y), div(scale.z, ps.z)});
+        if (!parent) {
+            xform.PlaceUnder(nullptr, {}, position, rotation, scale);
+        } else if (newUp && newFromWorld) {
+            xform.PlaceUnder(newUp, *newFromWorld, position, rotation, scale);
+        } else {
+            const Transform::Placement up = parent->xform.WorldPlacement();
+            xform.PlaceUnder(&up, up.toWorld.Inverse(), position, rotation, scale);
+        }
     }
     UpdateActiveInHierarchy(parent ? parent->activeInHierarchy : true);
 }

@@ -130,6 +130,11 @@ class GameObject final : public Object {
         for (auto& child : children) child->CollectInChildren(out, includeInactive);
     }
     friend class Transform;
+    friend class ReparentBatch;
+    // SetParent, with the world places of the old and new parents given
+    // when the caller knows them already (null: worked out here).
+    void Reparent(GameObject* newParent, bool worldPositionStays, const Transform::Placement* oldUp,
+                  const Transform::Placement* newUp, const Affine2* newFromWorld);
     void UpdateActiveInHierarchy(bool parentActive);
     std::unique_ptr<GameObject> DetachFromParent();
     // This object's watchers and those of every watched object below it.

@@ -17,6 +17,35 @@ Affine2 Transform::LocalToWorld() const {
     return p ? p->LocalToWorld() * local : local;
 }
 
+Transform::Placement Transform::WorldPlacement() const {
+    const Affine2 local = Affine2::Trs(localPosition.xy(), localRotation, localScale.xy());
+    const Transform* p = ParentTransform();
+    if (!p) return {local, localPosition.z, localRotation, localScale};
+    const Placement up = p->WorldPlacement();
+    return {up.toWorld * local,
+            up.z + localPosition.z * up.scale.z,
+            up.rotation + localRotation,
+            {up.scale.x * localScale.x, up.scale.y * localScale.y, up.scale.z * localScale.z}};
+}
+
+void Transform::PlaceUnder(const Placement* parent, const Affine2& parentFromWorld, Vec3 position,
+                           float rotation, Vec3 scale) {
+    if (!parent) {
+        localPosition = position;
+        localRotation = rotation;
+        localScale = scale;
+    } else {
+        const Vec2 xy = parentFromWorld.Apply(position.xy());
+        const float sz = parent->scale.z;
+        localPosition = {xy, sz != 0 ? (position.z - parent->z) / sz : 0};
+        localRotation = rotation - parent->rotation;
+        auto div = [](float a, float b) { return b != 0 ? a / b : a; };
+        localScale = {div(scale.x, parent->scale.x), div(scale.y, parent->scale.y),
+                      div(scale.z, parent->scale.z)};
+    }
+    Changed();
+}
+
 Vec3 Transform::Position() const {
     const Transform* p = ParentTransform();
     if (!p) return localPosition;

@@ -47,6 +47,21 @@ class Transform {
 
   private:
     friend class GameObject;
+    friend class ReparentBatch;
+    // Everything the world getters give, from one walk up the chain and
+    // with the same arithmetic, so a move between parents that keeps the
+    // place on screen turns each parent's chain into numbers once.
+    struct Placement {
+        Affine2 toWorld;
+        float z = 0;
+        float rotation = 0;
+        Vec3 scale = Vec3::One();
+    };
+    Placement WorldPlacement() const;
+    // Local values that put this object at the given world place under a
+    // parent placed at `parent` (its inverse map alongside), or at the root.
+    void PlaceUnder(const Placement* parent, const Affine2& parentFromWorld, Vec3 position, float rotation,
+                    Vec3 scale);
     const Transform* ParentTransform() const;
     float WorldZ() const;
     // Someone watches this object or one below it (see object_watcher.h).

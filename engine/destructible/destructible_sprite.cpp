@@ -221,8 +221,13 @@ bool DestructibleSprite::Cut(const StampMask& mask) {
             row[x] = static_cast<uint8_t>(kept);
             // Premultiplied: the colour fades with the alpha.
             uint8_t* p = PixelAt(pixels, x, y);
-            for (int c = 0; c < 3; ++c) p[c] = static_cast<uint8_t>((p[c] * kept + a / 2) / a);
-            p[3] = static_cast<uint8_t>(kept);
+            if (kept == 0) {
+                // What the division gives a pixel cut away whole, without it.
+                std::fill_n(p, 4, uint8_t{0});
+            } else {
+                for (int c = 0; c < 3; ++c) p[c] = static_cast<uint8_t>((p[c] * kept + a / 2) / a);
+                p[3] = static_cast<uint8_t>(kept);
+            }
             x0 = std::min(x0, x);
             x1 = std::max(x1, x + 1);
             y0 = std::min(y0, y);

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <limits>
+#include <tuple>
+#include <utility>
 
 namespace engine {
 namespace {
@@ -118,7 +120,7 @@ void OutlineTracer::Visit(int x, int y, int side) {
     marks[i] = static_cast<uint8_t>(marks[i] | (1u << side));
 }
 
-void OutlineTracer::TraceThrough(const PixelBox& box, std::vector<Outline>& out) {
+void OutlineTracer::TraceThrough(const PixelBox& box, std::vector<Outline>& out, bool fromFirstEdge) {
     if (!bitmap || width == 0) return;
     // Edges with midpoints in the closed box belong to pixels up to one outside it.
     PixelBox scan = box.Expanded(1).Intersect(bitmap->Bounds());
@@ -145,13 +147,13 @@ void OutlineTracer::TraceThrough(const PixelBox& box, std::vector<Outline>& out)
                 LatticePoint m = Midpoint(x, y, side);
                 if (m.x < bx0 || m.x > bx1 || m.y < by0 || m.y > by1) continue;
                 out.emplace_back();
-                Trace(x, y, side, out.back());
+                Trace(x, y, side, out.back(), fromFirstEdge);
             }
         }
     }
 }
 
-void OutlineTracer::Trace(int startX, int startY, int startSide, Outline& out) {
+void OutlineTracer::Trace(int startX, int startY, int startSide, Outline& out, bool fromFirstEdge) {
     path.clear();
     int x = startX, y = startY, side = startSide;
     // Every boundary edge has one successor and one predecessor, so the walk
@@ -176,6 +178,33 @@ void OutlineTracer::Trace(int startX, int startY, int startSide, Outline& out) {
         }
     } while ((x != startX || y != startY || side != startSide) && path.size() < cap);
 
+    if (fromFirstEdge) {
+        // The walk is a cycle: begun at its first edge in row order, it is
+        // the walk a scan of the whole bitmap would have made.
+        auto pixelOf = [](const Step& s) {
+            const int32_t px = s.side == 1   ? (s.mid.x - 2) / 2
+                               : s.side == 3 ? s.mid.x / 2
+                                             : (s.mid.x - 1) / 2;
+            const int32_t py = s.side == 0   ? s.mid.y / 2
+                               : s.side == 2 ? (s.mid.y - 2) / 2
+                                             : (s.mid.y - 1) / 2;
+            return std::pair(py, px);
+        };
+        size_t first = 0;
+        auto firstKey = std::tuple(pixelOf(path[0]), path[0].side);
+        for (size_t i = 1; i < path.size(); ++i) {
+            const auto key = std::tuple(pixelOf(path[i]), path[i].side);
+            if (key < firstKey) {
+                firstKey = key;
+                first = i;
+            }
+        }
+        std::rotate(path.begin(), path.begin() + static_cast<std::ptrdiff_t>(first), path.end());
+        startY = std::get<0>(firstKey).first;
+        startX = std::get<0>(firstKey).second;
+        startSide = std::get<1>(firstKey);
+    }
+
     // Keep the ends of each straight run, starting at the beginning of one.
     const size_t n = path.size();
     size_t start = 0;
@@ -190,6 +219,7 @@ void OutlineTracer::Trace(int startX, int startY, int startSide, Outline& out) {
 
     out.seedX = startX;
     out.seedY = startY;
+    out.seedSide = startSide;
     out.minX = out.minY = std::numeric_limits<int32_t>::max();
     out.maxX = out.maxY = std::numeric_limits<int32_t>::min();
     double twice = 0, mx = 0, my = 0;

@@ -32,6 +32,7 @@ struct Outline {
     double area = 0;                                 // square pixels; negative for a hole
     double momentX = 0, momentY = 0;                 // first moments of that signed area, pixel units
     int seedX = 0, seedY = 0;                        // an opaque pixel this outline runs along
+    int seedSide = 0;                                // the side of it the outline starts along
 
     bool IsHole() const { return area < 0; }
     // Whether an edge it follows has its midpoint inside the closed box
@@ -50,13 +51,17 @@ class OutlineTracer {
     void BeginPass(const AlphaBitmap& bitmap, uint8_t threshold);
     // Traces every outline not yet traced this pass that has an edge with its
     // midpoint in the closed box, appending them to `out` (ids left 0).
-    void TraceThrough(const PixelBox& box, std::vector<Outline>& out);
+    // `fromFirstEdge`: each starts along its first edge in row order (lowest
+    // row, then leftmost pixel, then side), as a trace of the whole bitmap
+    // finds it: the same pixels give the same outline, point for point,
+    // wherever the trace came upon it.
+    void TraceThrough(const PixelBox& box, std::vector<Outline>& out, bool fromFirstEdge = false);
 
   private:
     bool Opaque(int x, int y) const { return bitmap->At(x, y) >= threshold; }
     bool Visited(int x, int y, int side) const;
     void Visit(int x, int y, int side);
-    void Trace(int x, int y, int side, Outline& out);
+    void Trace(int x, int y, int side, Outline& out, bool fromFirstEdge);
 
     const AlphaBitmap* bitmap = nullptr;
     uint8_t threshold = 128;

@@ -1,6 +1,7 @@
 #include "engine/destructible/sprite_shape.h"
 
 #include <algorithm>
+#include <tuple>
 #include <unordered_set>
 
 #include "engine/destructible/outline_simplify.h"
@@ -72,6 +73,7 @@ ShapeUpdate SpriteShape::RebuildAll() {
     outlines.clear();
     covers.clear();
     tiles.clear();
+    tileTraces.clear();
     pending.clear();
     traced = true;
     tracer.BeginPass(bitmap, Threshold());
@@ -150,6 +152,7 @@ SpriteShape SpriteShape::CopyTraced() const {
     out.parts = parts;
     out.covers = covers;
     out.tiles = tiles;
+    out.tileTraces = tileTraces;
     out.tileOriginX = tileOriginX;
     out.tileOriginY = tileOriginY;
     out.nextId = nextId;
@@ -161,7 +164,7 @@ int SpriteShape::TileOf(int pixel, int origin) const {
     return d >= 0 ? d / kCoverTileSide : -((-d + kCoverTileSide - 1) / kCoverTileSide);
 }
 
-void SpriteShape::DecomposeTile(const TileKey& key) {
+void SpriteShape::DecomposeTile(const TileKey& key, const std::vector<PixelBox>& changed) {
     const PixelBox box =
         PixelBox{tileOriginX + key.first * kCoverTileSide, tileOriginY + key.second * kCoverTileSide,
                  tileOriginX + (key.first + 1) * kCoverTileSide,
@@ -169,50 +172,102 @@ void SpriteShape::DecomposeTile(const TileKey& key) {
             .Intersect(bitmap.Bounds());
     std::vector<TileComponent>& components = tiles[key];
     components.clear();
-    if (box.Empty()) return;
+    if (box.Empty()) {
+        tileTraces.erase(key);
+        return;
+    }
     // The tile's pixels alone, traced as a bitmap of their own: what lies
     // beyond the tile's edges is clear to it.
     if (tileBitmap.Width() != box.Width() || tileBitmap.Height() != box.Height())
         tileBitmap = AlphaBitmap(box.Width(), box.Height());
     for (int y = box.y0; y < box.y1; ++y)
         std::copy(bitmap.Row(y) + box.x0, bitmap.Row(y) + box.x1, tileBitmap.Row(y - box.y0));
-    std::vector<Outline> found;
     tileTracer.BeginPass(tileBitmap, Threshold());
-    tileTracer.TraceThrough(tileBitmap.Bounds(), found);
 
-    std::vector<size_t> outers;
-    std::vector<std::vector<Vec2>> simple(found.size());
-    const LatticePoint corner{2 * box.Width(), 2 * box.Height()};
-    for (size_t i = 0; i < found.size(); ++i) {
-        simple[i] = SimplifyOutline(found[i].points, settings.simplifyTolerance, corner);
-        if (!found[i].IsHole()) outers.push_back(i);
+    TileTrace& trace = tileTraces[key];
+    std::vector<Outline> found;
+    if (trace.box == box && !trace.outlines.empty()) {
+        // Outlines that pass through no changed box are as they were; the
+        // others are found again from the edges inside the boxes.
+        std::vector<PixelBox> local;
+        for (const PixelBox& b : changed) {
+            const PixelBox l = b.Expanded(kChangeReach).Intersect(box);
+            if (!l.Empty()) local.push_back({l.x0 - box.x0, l.y0 - box.y0, l.x1 - box.x0, l.y1 - box.y0});
+        }
+        std::erase_if(trace.outlines, [&](const TileOutline& t) {
+            for (const PixelBox& l : local)
+                if (t.outline.PassesThrough(l)) return true;
+            return false;
+        });
+        for (const PixelBox& l : local) tileTracer.TraceThrough(l, found, true);
+    } else {
+        trace = {};
+        trace.box = box;
+        tileTracer.TraceThrough(tileBitmap.Bounds(), found, true);
     }
+    const LatticePoint corner{2 * box.Width(), 2 * box.Height()};
+    for (Outline& o : found) {
+        TileOutline t;
+        t.simple = SimplifyOutline(o.points, settings.simplifyTolerance, corner);
+        t.outline = std::move(o);
+        t.serial = trace.nextSerial++;
+        trace.outlines.push_back(std::move(t));
+    }
+    // In the order a scan of the whole tile finds them, so the groups and
+    // their holes come out as they would from scratch.
+    auto order = [](const TileOutline& t) {
+        return std::tuple(t.outline.seedY, t.outline.seedX, t.outline.seedSide);
+    };
+    std::sort(trace.outlines.begin(), trace.outlines.end(),
+              [&](const TileOutline& a, const TileOutline& b) { return order(a) < order(b); });
+
+    const std::vector<TileOutline>& all = trace.outlines;
+    std::vector<size_t> outers;
+    for (size_t i = 0; i < all.size(); ++i)
+        if (!all[i].outline.IsHole()) outers.push_back(i);
     // The smallest outline around a hole's own pixels is its group's.
     std::sort(outers.begin(), outers.end(),
-              [&](size_t a, size_t b) { return found[a].area < found[b].area; });
-    std::vector<std::vector<size_t>> holesOf(found.size());
-    for (size_t i = 0; i < found.size(); ++i) {
-        if (!found[i].IsHole()) continue;
+              [&](size_t a, size_t b) { return all[a].outline.area < all[b].outline.area; });
+    std::vector<std::vector<size_t>> holesOf(all.size());
+    for (size_t i = 0; i < all.size(); ++i) {
+        if (!all[i].outline.IsHole()) continue;
         for (size_t o : outers)
-            if (found[o].Encloses(found[i].seedX, found[i].seedY)) {
+            if (all[o].outline.Encloses(all[i].outline.seedX, all[i].outline.seedY)) {
                 holesOf[o].push_back(i);
                 break;
             }
     }
     const Vec2 shift{static_cast<float>(box.x0), static_cast<float>(box.y0)};
+    std::vector<TileGroup> groups;
+    groups.reserve(outers.size());
     std::vector<std::vector<Vec2>> holeRings;
     for (size_t o : outers) {
-        holeRings.clear();
-        for (size_t h : holesOf[o]) holeRings.push_back(std::move(simple[h]));
+        TileGroup g;
+        g.outer = all[o].serial;
+        for (size_t h : holesOf[o]) g.holes.push_back(all[h].serial);
+        // A group whose outlines all stayed keeps its pieces.
+        auto same = std::find_if(trace.groups.begin(), trace.groups.end(), [&](const TileGroup& old) {
+            return old.outer == g.outer && old.holes == g.holes;
+        });
+        if (same != trace.groups.end()) {
+            g.pieces = std::move(same->pieces);
+        } else {
+            holeRings.clear();
+            for (size_t h : holesOf[o]) holeRings.push_back(all[h].simple);
+            g.pieces = DecomposeWithHoles(all[o].simple, holeRings);
+            for (auto& piece : g.pieces)
+                for (Vec2& p : piece) p += shift;
+        }
         TileComponent c;
-        c.seedX = found[o].seedX + box.x0;
-        c.seedY = found[o].seedY + box.y0;
-        ConvexCover pieces = DecomposeWithHoles(simple[o], holeRings);
-        for (auto& piece : pieces)
-            for (Vec2& p : piece) p += shift;
-        c.pieces = std::make_shared<const ConvexCover>(std::move(pieces));
+        c.seedX = all[o].outline.seedX + box.x0;
+        c.seedY = all[o].outline.seedY + box.y0;
+        // Always a new chunk: colliders remake the fixtures of every tile a
+        // cut reached, as they did when each such tile was made anew.
+        c.pieces = std::make_shared<const ConvexCover>(g.pieces);
         components.push_back(std::move(c));
+        groups.push_back(std::move(g));
     }
+    trace.groups = std::move(groups);
 }
 
 ShapeUpdate SpriteShape::BuildParts(const std::vector<PixelBox>& changed,
@@ -265,7 +320,7 @@ ShapeUpdate SpriteShape::BuildParts(const std::vector<PixelBox>& changed,
     for (const TileKey& key : dirty) {
         if (auto it = tiles.find(key); it != tiles.end())
             for (const TileComponent& c : it->second) stale.insert(c.part);
-        DecomposeTile(key);
+        DecomposeTile(key, changed);
         ++update.tilesDecomposed;
     }
 
@@ -507,6 +562,8 @@ SpriteShape SpriteShape::ExtractPart(size_t part, PixelBox& crop, std::vector<Pi
             }
             TileComponent c = std::move(*it);
             it = components.erase(it);
+            // Its pixels left the tile, and the tile's trace with them.
+            tileTraces.erase(key);
             c.seedX -= crop.x0;
             c.seedY -= crop.y0;
             ConvexCover pieces = *c.pieces;
@@ -535,7 +592,8 @@ PixelBox SpriteShape::ErasePart(size_t part) {
     const uint32_t id = parts[part].id;
     covers.erase(id);
     for (auto& [key, components] : tiles)
-        std::erase_if(components, [&](const TileComponent& c) { return c.part == id; });
+        if (std::erase_if(components, [&](const TileComponent& c) { return c.part == id; }))
+            tileTraces.erase(key);
     RemoveOutlinesOf(part, nullptr);
     BuildParts();
     return box;

@@ -126,7 +126,9 @@ class SpriteShape {
     ShapeUpdate BuildParts(const std::vector<PixelBox>& changed = {},
                            const std::vector<size_t>& freshIndices = {});
     int TileOf(int pixel, int origin) const;
-    void DecomposeTile(const TileKey& key);
+    // `changed`: the boxes of pixels changed since the tile was last
+    // decomposed, when it was; only outlines they reach are traced again.
+    void DecomposeTile(const TileKey& key, const std::vector<PixelBox>& changed);
     // Pixels of a part and of its rim, cleared from this bitmap as they are taken.
     template <class PixelSink, class SpanSink>
     void TakePixels(size_t part, PixelSink&& sink, SpanSink&& spanSink);
@@ -144,6 +146,27 @@ class SpriteShape {
     };
     std::unordered_map<uint32_t, PartCover> covers;  // by part id
     std::unordered_map<TileKey, std::vector<TileComponent>, TileKeyHash> tiles;
+    // What a tile was last made of: its outlines (in its own pixels) and the
+    // pieces of each group, kept so that a cut traces again only the
+    // outlines it reached and decomposes again only the groups whose
+    // outlines changed. A tile whose pixels left by another way has none.
+    struct TileOutline {
+        Outline outline;
+        std::vector<Vec2> simple;
+        uint32_t serial = 0;
+    };
+    struct TileGroup {
+        uint32_t outer = 0;           // serial of its outer outline
+        std::vector<uint32_t> holes;  // serials of its holes, in order
+        ConvexCover pieces;           // in this bitmap's pixels
+    };
+    struct TileTrace {
+        PixelBox box;
+        std::vector<TileOutline> outlines;  // in the order a whole scan finds them
+        std::vector<TileGroup> groups;
+        uint32_t nextSerial = 1;
+    };
+    std::unordered_map<TileKey, TileTrace, TileKeyHash> tileTraces;
     // Where tile (0, 0) starts in this bitmap: a piece cut out keeps the
     // grid of the sprite it came from, so its tiles came along whole.
     int tileOriginX = 0, tileOriginY = 0;

@@ -46,13 +46,26 @@ StampMask CircleStamp(int width, int height, const Affine2& pixelToWorld, Vec2 c
     if (box.Empty()) return {};
     StampMask mask = Allocate(box);
     const float a = pixelToWorld.a, b = pixelToWorld.b, cc = pixelToWorld.c, d = pixelToWorld.d;
+    // A pixel step covers at most this much world distance in any direction,
+    // so the rim is at most half of it either side of the circle: inside that
+    // band a pixel is whole (255) and outside it untouched (0), the values the
+    // rim formula gives there, and only the band is worked out pixel by pixel.
+    const float reach = 0.5f * std::sqrt(a * a + b * b + cc * cc + d * d) * 1.01f + radius * 1e-4f;
+    const float inner = std::max(0.0f, radius - reach), outer = radius + reach;
+    const float inner2 = inner * inner, outer2 = outer * outer;
     size_t k = 0;
     for (int y = box.y0; y < box.y1; ++y) {
         const float qy = static_cast<float>(y) + 0.5f - c.y;
         for (int x = box.x0; x < box.x1; ++x, ++k) {
             const float qx = static_cast<float>(x) + 0.5f - c.x;
             const float ux = a * qx + cc * qy, uy = b * qx + d * qy;  // world offset from the centre
-            const float dist = std::sqrt(ux * ux + uy * uy);
+            const float d2 = ux * ux + uy * uy;
+            if (d2 >= outer2) continue;
+            if (d2 < inner2) {
+                mask.cover[k] = 255;
+                continue;
+            }
+            const float dist = std::sqrt(d2);
             float coverage = 1;
             if (dist > 0) {
                 // World distance covered by one pixel step across the rim.

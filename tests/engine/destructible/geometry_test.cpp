@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cmath>
 #include <string>
 #include <vector>
@@ -266,6 +267,103 @@ TEST(IncrementalTracing, CutsAcrossTilesDecomposeOnlyTheirTilesAndSplitTheCovers
     ExpectCoversMatchParts(piece, "extracted and cut");
     ExpectCoversMatchParts(shape, "after the extraction");
 }
+
+// Every convex piece of every part, in one sorted list: what the colliders
+// are made of, whatever order the parts came in.
+std::vector<std::vector<std::pair<float, float>>> AllPieces(const SpriteShape& shape) {
+    std::vector<std::vector<std::pair<float, float>>> out;
+    for (const ShapePart& part : shape.Parts())
+        for (const auto& piece : *part.cover) {
+            std::vector<std::pair<float, float>> p;
+            for (Vec2 v : piece) p.push_back({v.x, v.y});
+            out.push_back(std::move(p));
+        }
+    std::sort(out.begin(), out.end());
+    return out;
+}
+
+struct RecutCase {
+    const char* name;
+    AlphaBitmap start;
+    int cuts;
+    int radius;    // of the round cuts; their rims are soft
+    bool bridges;  // cuts run along tile edges and through the middle
+};
+
+class TileRecut : public ::testing::TestWithParam<RecutCase> {};
+
+// Cuts trace again only what they reach inside each tile; the pieces must
+// be those a shape traced from scratch makes of the same pixels, point for
+// point, or pieces would move in the world with the route the cuts took.
+TEST_P(TileRecut, CutTilesGiveThePiecesOfATraceFromScratch) {
+    const RecutCase& c = GetParam();
+    SpriteShape shape(c.start, {128, 1.0f});
+    shape.Update();
+    Random rng(23);
+    const int w = c.start.Width(), h = c.start.Height();
+    for (int i = 0; i < c.cuts; ++i) {
+        int cx = rng.Range(0, w - 1), cy = rng.Range(0, h - 1);
+        if (c.bridges && i % 2 == 0) {
+            // Astride a tile edge, so both tiles and the outlines crossing
+            // between them are traced again.
+            cx = kCoverTileSide * rng.Range(1, std::max(1, w / kCoverTileSide - 1));
+        }
+        const PixelBox box =
+            PixelBox{cx - c.radius - 1, cy - c.radius - 1, cx + c.radius + 2, cy + c.radius + 2}.Intersect(
+                shape.Bitmap().Bounds());
+        for (int y = box.y0; y < box.y1; ++y)
+            for (int x = box.x0; x < box.x1; ++x) {
+                const float d = std::hypot(static_cast<float>(x - cx), static_cast<float>(y - cy));
+                const float keep = std::clamp(d - static_cast<float>(c.radius), 0.0f, 1.0f);
+                const uint8_t a = shape.Bitmap().At(x, y);
+                shape.EditBitmap().Set(x, y, static_cast<uint8_t>(static_cast<float>(a) * keep));
+            }
+        shape.MarkChanged(box);
+        shape.Update();
+        if (i % 7 != 6) continue;
+        SpriteShape fresh(shape.Bitmap(), {128, 1.0f});
+        fresh.Update();
+        ASSERT_EQ(AllPieces(shape), AllPieces(fresh)) << c.name << " after cut " << i;
+    }
+    SpriteShape fresh(shape.Bitmap(), {128, 1.0f});
+    fresh.Update();
+    EXPECT_EQ(AllPieces(shape), AllPieces(fresh)) << c.name;
+    EXPECT_EQ(shape.Parts().size(), fresh.Parts().size()) << c.name;
+}
+
+AlphaBitmap Holed(int side, int holes, int radius) {
+    AlphaBitmap b(side, side, 255);
+    Random rng(5);
+    for (int i = 0; i < holes; ++i) {
+        const int cx = rng.Range(0, side - 1), cy = rng.Range(0, side - 1);
+        for (int y = cy - radius; y <= cy + radius; ++y)
+            for (int x = cx - radius; x <= cx + radius; ++x)
+                if ((x - cx) * (x - cx) + (y - cy) * (y - cy) <= radius * radius) b.Set(x, y, 0);
+    }
+    return b;
+}
+
+AlphaBitmap Slit(int side) {
+    // Cut across but for a bridge: one cut there splits it in two.
+    AlphaBitmap b(side, side, 255);
+    b.Fill({0, side / 2 - 6, side / 2 - 10, side / 2 + 6}, 0);
+    b.Fill({side / 2 + 10, side / 2 - 6, side, side / 2 + 6}, 0);
+    return b;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Shapes, TileRecut,
+    ::testing::Values(RecutCase{"solid slab", AlphaBitmap(384, 384, 255), 30, 20, false},
+                      RecutCase{"slab with many holes", Holed(384, 120, 8), 30, 14, false},
+                      RecutCase{"disc, cuts astride tile edges", Disc(300, 150, 150, 140, 20), 30, 12, true},
+                      RecutCase{"slit slab that splits", Slit(256), 12, 30, true},
+                      RecutCase{"crumbs from small cuts", Holed(256, 40, 3), 60, 3, true}),
+    [](const auto& info) {
+        std::string n = info.param.name;
+        for (char& ch : n)
+            if (!std::isalnum(static_cast<unsigned char>(ch))) ch = '_';
+        return n;
+    });
 
 TEST(TiledCovers, NeighbouringTilesMeetAtTheSameHeight) {
     // A slope over four tiles, rising a pixel every seven: simplified

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <vector>
 
 namespace engine::geometry {
@@ -60,6 +61,26 @@ TEST(ConvexMerge, AMergeTestMayTidyThePieceItKeeps) {
     const std::vector<Piece> pieces = MergeConvex(triangles, tidy, MergePasses::UntilNoneMerge);
     ASSERT_EQ(pieces.size(), 1u);
     EXPECT_EQ(pieces[0].size(), 4u);
+}
+
+TEST(ConvexMerge, AFanOfThousandsOfTrianglesMergesIntoFullPieces) {
+    // A polygon of 3,000 corners cut into a fan from corner 0: every merge
+    // drops two pieces' edges and adds the grown piece's, many times over,
+    // and each piece grows until the budget of eight corners is full.
+    const int n = 3000;
+    std::vector<Piece> fan;
+    for (int i = 1; i + 1 < n; ++i) fan.push_back({0, i, i + 1});
+    auto budget = [](Piece& joined, int, int) { return joined.size() <= 8; };
+    const std::vector<Piece> pieces = MergeConvex(fan, budget, MergePasses::One);
+    // Each piece of eight corners holds six triangles of the fan.
+    EXPECT_EQ(pieces.size(), static_cast<size_t>((n - 2 + 5) / 6));
+    size_t triangles = 0;
+    for (const Piece& p : pieces) {
+        EXPECT_LE(p.size(), 8u);
+        EXPECT_NE(std::find(p.begin(), p.end(), 0), p.end()) << "every piece meets corner 0";
+        triangles += p.size() - 2;
+    }
+    EXPECT_EQ(triangles, static_cast<size_t>(n - 2)) << "every triangle is in exactly one piece";
 }
 
 }  // namespace
