@@ -52,6 +52,15 @@ bool PaintsEveryPixel(const engine::GameObject& backdrop) {
            t.LocalRotation() == 0 && scale.x >= 1 && scale.y >= 1;
 }
 
+// Reads the pictures of every image under `object`, shown or not, so that
+// none is read from disk in the middle of an ad (the close button appears
+// only after the skip delay).
+void ResolvePictures(engine::GameObject& object) {
+    for (size_t i = 0; i < object.ComponentCount(); ++i)
+        if (auto* image = dynamic_cast<engine::ui::Image*>(object.ComponentAt(i))) image->GetSprite();
+    for (size_t i = 0; i < object.ChildCount(); ++i) ResolvePictures(*object.Child(i));
+}
+
 }  // namespace
 
 void AdScreen::SetText(engine::ui::Text* label, const std::string& text) {
@@ -74,6 +83,7 @@ void AdScreen::Awake() {
         return;
     }
     screen = s;
+    ResolvePictures(*s);
     // The game cannot be seen under the card, so it need not be drawn there.
     if (auto* canvas = s->GetComponent<engine::ui::Canvas>()) {
         const engine::GameObject* backdrop = s->FindChild("Backdrop");
