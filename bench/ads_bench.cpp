@@ -5,10 +5,15 @@
 // world (device services, ad network, consent module) without it. The goal:
 // the framework's own part stays under 1 ms.
 //
-// The full-screen ad: the frame that draws an interstitial's card over the
-// level, against the game frame it replaces, both drawn by the offscreen
-// renderer in the same run. The goal: at most 1.2 times the game frame.
-// Main-thread CPU and wall time, medians of many frames.
+// The full-screen ad: the frame that draws an interstitial's card over each
+// map of the level list, against the game frame it replaces (the same
+// frame with the card's canvas switched off), both drawn by the offscreen
+// renderer in the same run, one after the other, each with the GPU's work.
+// The goal: at most 1.2 times the game frame. Main-thread CPU and wall
+// time, medians of many frames, of the map where the CPU ratio is highest;
+// the highest wall ratio is reported too, with its map in the label. For
+// comparison, the same map's ad frame with the level still drawn under the
+// opaque card, as it was before ("over_world").
 #include <benchmark/benchmark.h>
 
 #include <functional>
@@ -25,7 +30,11 @@
 #include "engine/core/game_object.h"
 #include "engine/core/world.h"
 #include "engine/log/log.h"
+#include "engine/render/renderer.h"
 #include "engine/store/key_value_store.h"
+#include "engine/ui/canvas.h"
+#include "level/level_list.h"
+#include "level/map_controller.h"
 #include "platform/ad_network/ad_network.h"
 #include "platform/consent/consent_module.h"
 #include "platform/services.h"
@@ -103,15 +112,27 @@ bool RunUntil(engine::World& w, int frames, const std::function<bool()>& done) {
     return done();
 }
 
-bench::Samples Frames(engine::World& w, int count) {
-    bench::Samples s;
-    for (int i = 0; i < count; ++i) {
-        const bench::Stopwatch watch;
-        w.Frame();
-        s.Add(watch.Elapsed());
-    }
-    return s;
+// One frame and the GPU's work for it, so the next sample starts from an
+// idle GPU whatever the one before drew.
+void TimedFrame(engine::World& w, engine::Renderer& renderer, bench::Samples& into) {
+    const bench::Stopwatch watch;
+    w.Frame();
+    renderer.Finish();
+    into.Add(watch.Elapsed());
 }
+
+double Ratio(const bench::Samples& a, const bench::Samples& b, bool cpu) {
+    const double base = cpu ? b.CpuMs() : b.WallMs();
+    return base > 0 ? (cpu ? a.CpuMs() : a.WallMs()) / base : 0;
+}
+
+// One map's frames: the level alone, the ad over it as it is drawn, and the
+// same ad with the level drawn under the card all the same (as every frame
+// was drawn before the renderer learnt to leave out what the card hides).
+struct MapFrames {
+    std::string name;
+    bench::Samples game, ad, adOverWorld;
+};
 
 void BM_FullScreenAdFrame(benchmark::State& state) {
     Quiet quiet;
@@ -126,8 +147,12 @@ void BM_FullScreenAdFrame(benchmark::State& state) {
     if (!game) return state.SkipWithError("the content does not load");
     if (!game->renderer()) return state.SkipWithError("no offscreen renderer here");
     engine::World& w = game->world();
+    engine::Renderer& renderer = *game->renderer();
     auto* network = w.GetSubsystem<platform::AdNetwork>();
     auto* inter = AdsUtilities::InterstitialManager();
+    engine::GameObject* screen = w.Find("Ad Screen/Screen");
+    auto* card = screen ? screen->GetComponent<engine::ui::Canvas>() : nullptr;
+    if (!card) return state.SkipWithError("the loading scene has no Ad Screen/Screen canvas");
     // The first level in play, and the between-levels unit loaded.
     const bool ready =
         network && inter && RunUntil(w, 60 * 60, [&] {
@@ -144,40 +169,69 @@ void BM_FullScreenAdFrame(benchmark::State& state) {
             return false;
         });
     if (!ready) return state.SkipWithError("the level or the interstitial never got ready");
-    constexpr int kFrames = 120;
-    bench::Samples gameFrames, adFrames;
+    std::vector<std::pair<std::string, int>> maps;
+    for (const LevelNormal& entry : MapController::map->levelList.Level)
+        if (const int number = rubout::app::MapNumberOfName(entry.name); entry.Level && number != 0)
+            maps.emplace_back(entry.name, number);
+    if (maps.empty()) return state.SkipWithError("no map in the level list");
+
+    // The ad stays up while every map is loaded under it. Each round draws
+    // the three frames one after another, so the load of a shared machine
+    // falls on all three alike.
+    inter->ShowInterstitialWithoutWaiting("INTER_NEXT_112", {});
+    if (!RunUntil(w, 60, [&] { return network->OnScreen() && network->OnScreen()->opened; }))
+        return state.SkipWithError("the interstitial did not open");
+    constexpr int kRounds = 40;
+    MapFrames worst;  // the map whose ad frame costs the most against its game frame
+    double worstWallRatio = 0;
+    std::string worstWallMap;
     for (auto _ : state) {
-        // The unit has an ad again (after a close it reloads, and may retry).
-        InterstitialAdManager::waitingForInter = false;
-        if (!RunUntil(w, 60 * 30, [&] {
-                for (const auto& ref : inter->listInterAd)
-                    if (auto* unit = ref.Get();
-                        unit && unit->Name() == "INTER_NEXT_112" && unit->IsAvailable())
-                        return !InterstitialAd::IsShowing;
-                return false;
-            }))
-            return state.SkipWithError("the interstitial did not load again");
-        Frames(w, 30);  // the level settles
-        gameFrames = Frames(w, kFrames);
-        inter->ShowInterstitialWithoutWaiting("INTER_NEXT_112", {});
-        if (!RunUntil(w, 60, [&] { return network->OnScreen() && network->OnScreen()->opened; }))
-            return state.SkipWithError("the interstitial did not open");
-        Frames(w, 10);  // its card's pictures are drawn once
-        adFrames = Frames(w, kFrames);
-        if (!network->OnScreen()) return state.SkipWithError("the ad closed while measured");
-        RunUntil(w, 60 * 10, [&] { return network->Close(); });
-        Frames(w, 150);  // the showing flag and the reload settle
+        worst = {};
+        worstWallRatio = 0;
+        for (const auto& [name, number] : maps) {
+            if (!rubout::app::PickMap(w, number)) return state.SkipWithError(("cannot load " + name).c_str());
+            MapFrames m{name};
+            for (int i = 0; i < 30; ++i) {  // the level settles, each picture drawn once
+                card->SetEnabled(i % 2 == 0);
+                w.Frame();
+            }
+            for (int r = 0; r < kRounds; ++r) {
+                card->SetEnabled(true);
+                TimedFrame(w, renderer, m.ad);
+                card->SetEnabled(false);  // the game frame the ad replaces
+                TimedFrame(w, renderer, m.game);
+                card->SetEnabled(true);
+                card->coversScreen = false;
+                TimedFrame(w, renderer, m.adOverWorld);
+                card->coversScreen = true;
+            }
+            if (!network->OnScreen()) return state.SkipWithError("the ad closed while measured");
+            if (worst.name.empty() || Ratio(m.ad, m.game, true) > Ratio(worst.ad, worst.game, true))
+                worst = m;
+            if (Ratio(m.ad, m.game, false) > worstWallRatio) {
+                worstWallRatio = Ratio(m.ad, m.game, false);
+                worstWallMap = name;
+            }
+        }
     }
-    state.counters["game_frame_cpu_ms"] = gameFrames.CpuMs();
-    state.counters["game_frame_wall_ms"] = gameFrames.WallMs();
-    state.counters["ad_frame_cpu_ms"] = adFrames.CpuMs();
-    state.counters["ad_frame_wall_ms"] = adFrames.WallMs();
-    state.counters["ratio_cpu"] = gameFrames.CpuMs() > 0 ? adFrames.CpuMs() / gameFrames.CpuMs() : 0;
-    state.counters["ratio_wall"] = gameFrames.WallMs() > 0 ? adFrames.WallMs() / gameFrames.WallMs() : 0;
-    state.counters["ad_frame_max_wall_ms"] = bench::MaxMs(adFrames.wall);
-    state.counters["ad_frame_max_cpu_ms"] = bench::MaxMs(adFrames.cpu);
+    card->SetEnabled(true);
+    network->Close();
+    state.SetLabel(worst.name + " (cpu), " + worstWallMap + " (wall)");
+    state.counters["maps"] = static_cast<double>(maps.size());
+    state.counters["game_frame_cpu_ms"] = worst.game.CpuMs();
+    state.counters["game_frame_wall_ms"] = worst.game.WallMs();
+    state.counters["ad_frame_cpu_ms"] = worst.ad.CpuMs();
+    state.counters["ad_frame_wall_ms"] = worst.ad.WallMs();
+    state.counters["ratio_cpu"] = Ratio(worst.ad, worst.game, true);
+    state.counters["ratio_wall"] = Ratio(worst.ad, worst.game, false);
+    state.counters["worst_ratio_wall"] = worstWallRatio;
+    // The same map's ad frame with the level drawn under the card.
+    state.counters["over_world_ratio_cpu"] = Ratio(worst.adOverWorld, worst.game, true);
+    state.counters["over_world_ratio_wall"] = Ratio(worst.adOverWorld, worst.game, false);
+    state.counters["ad_frame_max_wall_ms"] = bench::MaxMs(worst.ad.wall);
+    state.counters["ad_frame_max_cpu_ms"] = bench::MaxMs(worst.ad.cpu);
 }
-BENCHMARK(BM_FullScreenAdFrame)->Iterations(3)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FullScreenAdFrame)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

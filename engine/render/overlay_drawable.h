@@ -4,6 +4,12 @@
 // sortingOrder draws on top; equal orders draw in the order they were first
 // enabled. Overlays draw even when there is no camera, so a loading screen
 // made only of UI still shows.
+//
+// An overlay that paints every output pixel opaque (a full-screen ad's card
+// over its backdrop) says so with coversScreen: while it is up the renderer
+// draws nothing it would hide (the world, the masks' stencil work, the
+// overlays beneath it), and the stencil keeps what it held, so the first
+// frame after it goes draws the world as the frame before it came.
 #include <cstdint>
 
 #include "engine/core/component.h"
@@ -16,6 +22,9 @@ class FrameBuilder;
 class OverlayDrawable : public Component {
   public:
     int sortingOrder = 0;
+    // Every output pixel it draws is opaque and it draws them all. A promise
+    // the owner makes: nothing under it shows while it is up.
+    bool coversScreen = false;
 
     void OnEnable() override;
     void OnDisable() override;

@@ -359,6 +359,7 @@ void Renderer::EndFrame(World& world) {
     if (!adopted) AdoptExisting(world);
     UpdateOutputSize(world);
     Draw(world);
+    const bool covered = stats.covered;
     if (!options.headless) {
         int w = 0, h = 0;
         SDL_GL_GetDrawableSize(static_cast<SDL_Window*>(window), &w, &h);
@@ -368,7 +369,10 @@ void Renderer::EndFrame(World& world) {
         gpu->EndHeadlessFrame();
     }
     uint64_t frame = world.clock().FrameCount();
-    if (frame % kSweepEvery == 0) gpu->textures.Sweep(frame, kTextureIdleFrames);
+    // Under a covering overlay the world's textures go unused but are still
+    // the world's: let go of now, the frame after it would have to make them
+    // again (and draw without them while they are made).
+    if (frame % kSweepEvery == 0 && !covered) gpu->textures.Sweep(frame, kTextureIdleFrames);
 }
 
 void Renderer::UpdateOutputSize(World& world) {
@@ -397,14 +401,25 @@ void Renderer::Draw(World& world) {
     stats = {};
     TakePrewarmedTextures(world);
     gpu->target.Bind();
-    Camera* camera = MainCamera(world);
     gl.ColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
     gl.StencilMask(0xFF);
     gl.ClearStencil(0);
     Vec2 size = OutputSize();
     FrameBuilder& frame = gpu->frame;
     PixelRect region;
-    if (!camera) {
+    const size_t firstOverlay = SortOverlays();
+    stats.covered =
+        firstOverlay < overlayScratch.size() && overlayScratch[firstOverlay].overlay->coversScreen;
+    Camera* camera = stats.covered ? nullptr : MainCamera(world);
+    if (stats.covered) {
+        // Nothing of the world would show. The stencil is not cleared: it
+        // still holds the masks, and what changes in them meanwhile waits in
+        // the cache for the first frame the world shows again.
+        gl.ClearColor(0, 0, 0, 1);
+        gl.Clear(GL_COLOR_BUFFER_BIT);
+        frame.Begin({{0, 0}, size}, 1, world.clock().FrameCount(), gpu->textures);
+        frame.FinishMasks({}, {});
+    } else if (!camera) {
         gl.ClearColor(0, 0, 0, 1);
         gl.Clear(GL_COLOR_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
         masks.Idle();
@@ -451,7 +466,7 @@ void Renderer::Draw(World& world) {
     }
     // The world's view, read before the overlay pass replaces it.
     Bounds2 view = frame.View();
-    DrawOverlays(world, frame, size);
+    DrawOverlays(world, frame, size, firstOverlay);
 
     stats.masks = camera ? masks.OnScreen() : 0;
     stats.masksLookedAt = camera ? masks.LookedAt() : 0;
@@ -467,17 +482,25 @@ void Renderer::Draw(World& world) {
     SubmitBatches(region, size);
 }
 
-void Renderer::DrawOverlays(World& world, FrameBuilder& frame, Vec2 size) {
-    frame.BeginOverlay(size);
+size_t Renderer::SortOverlays() {
     overlayScratch.clear();
     for (OverlayDrawable* o : overlays) overlayScratch.push_back({o->sortingOrder, o->serial, o});
     std::sort(overlayScratch.begin(), overlayScratch.end(), [](const OverlayEntry& a, const OverlayEntry& b) {
         if (a.order != b.order) return a.order < b.order;
         return a.serial < b.serial;
     });
-    for (const OverlayEntry& e : overlayScratch)
-        world.Guard(e.overlay, "DrawOverlay", [&] { e.overlay->DrawOverlay(frame, size); });
-    stats.overlays = overlayScratch.size();
+    for (size_t i = overlayScratch.size(); i-- > 0;)
+        if (overlayScratch[i].overlay->coversScreen) return i;
+    return 0;
+}
+
+void Renderer::DrawOverlays(World& world, FrameBuilder& frame, Vec2 size, size_t first) {
+    frame.BeginOverlay(size);
+    for (size_t i = first; i < overlayScratch.size(); ++i) {
+        OverlayDrawable* o = overlayScratch[i].overlay;
+        world.Guard(o, "DrawOverlay", [&] { o->DrawOverlay(frame, size); });
+    }
+    stats.overlays = overlayScratch.size() - first;
 }
 
 void Renderer::SubmitBatches(const PixelRect& region, Vec2 size) {

@@ -14,7 +14,9 @@
 // by sorting layer, sorting order and registration order, each batch of
 // consecutive items sharing a texture and mask state in one draw call; then
 // the overlays (UI canvases) on top of it all, in output pixels, through the
-// same batches.
+// same batches. While an overlay that covers the screen is up, the frame
+// is only that overlay and those above it: the world and its masks wait,
+// the stencil untouched, until it goes.
 #include <cstdint>
 #include <filesystem>
 #include <memory>
@@ -51,6 +53,9 @@ struct FrameStats {
     size_t overlays = 0;       // overlays drawn
     size_t culled = 0;         // quads left out as off screen
     size_t vertices = 0;
+    // An overlay covered the screen: the world, its masks and the overlays
+    // under it were left out.
+    bool covered = false;
 };
 
 class Renderer final : public Subsystem {
@@ -148,7 +153,10 @@ class Renderer final : public Subsystem {
     void AdoptExisting(World& world);
     void ResolveLayer(Drawable& drawable);
     void Draw(World& world);
-    void DrawOverlays(World& world, FrameBuilder& frame, Vec2 size);
+    // Sorts the overlays into overlayScratch; the index of the first one to
+    // draw (the topmost that covers the screen, else 0).
+    size_t SortOverlays();
+    void DrawOverlays(World& world, FrameBuilder& frame, Vec2 size, size_t first);
     void SubmitBatches(const PixelRect& region, Vec2 size);
     void UpdateOutputSize(World& world);
 

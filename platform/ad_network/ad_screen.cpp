@@ -10,6 +10,9 @@
 #include "engine/core/world.h"
 #include "engine/log/log.h"
 #include "engine/ui/button.h"
+#include "engine/ui/canvas.h"
+#include "engine/ui/image.h"
+#include "engine/ui/rect_transform.h"
 #include "engine/ui/text.h"
 #include "platform/services.h"
 
@@ -34,6 +37,30 @@ engine::ui::Text* LabelAt(engine::GameObject& root, std::string_view path) {
     return o ? o->GetComponent<engine::ui::Text>() : nullptr;
 }
 
+// An opaque plain colour stretched over the whole of its canvas, as it is laid
+// out: nothing beneath it can show.
+bool PaintsEveryPixel(const engine::GameObject& backdrop) {
+    const auto* image = backdrop.GetComponent<engine::ui::Image>();
+    const auto* rect = backdrop.GetComponent<engine::ui::RectTransform>();
+    if (!backdrop.ActiveSelf() || !image || !image->Enabled() || !rect) return false;
+    const engine::Transform& t = backdrop.transform();
+    const engine::Vec3 offset = t.LocalPosition(), scale = t.LocalScale();
+    return image->type == engine::ui::ImageType::Simple && image->SpritePath().empty() &&
+           image->DrawnColor().a >= 1 && rect->anchorMin == engine::Vec2(0, 0) &&
+           rect->anchorMax == engine::Vec2(1, 1) && rect->sizeDelta.x >= 0 && rect->sizeDelta.y >= 0 &&
+           rect->anchoredPosition == engine::Vec2(0, 0) && offset.x == 0 && offset.y == 0 &&
+           t.LocalRotation() == 0 && scale.x >= 1 && scale.y >= 1;
+}
+
+// Reads the pictures of every image under `object`, shown or not, so that
+// none is read from disk in the middle of an ad (the close button appears
+// only after the skip delay).
+void ResolvePictures(engine::GameObject& object) {
+    for (size_t i = 0; i < object.ComponentCount(); ++i)
+        if (auto* image = dynamic_cast<engine::ui::Image*>(object.ComponentAt(i))) image->GetSprite();
+    for (size_t i = 0; i < object.ChildCount(); ++i) ResolvePictures(*object.Child(i));
+}
+
 }  // namespace
 
 void AdScreen::SetText(engine::ui::Text* label, const std::string& text) {
@@ -56,6 +83,16 @@ void AdScreen::Awake() {
         return;
     }
     screen = s;
+    ResolvePictures(*s);
+    // The game cannot be seen under the card, so it need not be drawn there.
+    if (auto* canvas = s->GetComponent<engine::ui::Canvas>()) {
+        const engine::GameObject* backdrop = s->FindChild("Backdrop");
+        canvas->coversScreen = backdrop && PaintsEveryPixel(*backdrop);
+        if (!canvas->coversScreen)
+            engine::log::Info(
+                "ad screen: '{}' has no opaque full-screen Backdrop; the game is drawn under the ad",
+                s->Path());
+    }
     countdown = s->FindChild("Countdown");
     close = s->FindChild("Close");
     reward = s->FindChild("Reward");

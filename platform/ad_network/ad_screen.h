@@ -8,6 +8,8 @@
 // The look lives in the scene, under this component's object, by name (the
 // names are also the paths scripts tap):
 //   Screen                  shown while an ad is up (a canvas)
+//   Screen/Backdrop         an opaque colour over the whole screen; with it
+//                           the game under the ad is not drawn at all
 //   Screen/Card             the card; its button is the click
 //   Screen/Card/Creative N  one picture per house ad, N from 0
 //   Screen/Card/Tagline     the house ad's line

@@ -25,6 +25,8 @@
 #include "engine/core/world.h"
 #include "engine/input/input.h"
 #include "engine/log/log.h"
+#include "engine/render/renderer.h"
+#include "engine/ui/text.h"
 #include "level/level_list.h"
 #include "level/map.h"
 #include "level/map_controller.h"
@@ -213,6 +215,61 @@ TEST_P(SteadyFrame, WithTheAdsLoadedAndIdleTheLevelFrameAllocatesNothing) {
     // The ad screen and the consent form look for their work every frame.
     EXPECT_EQ(AllocationsOf([&] { played->Frames(240); }), 0);
     EXPECT_TRUE(LevelPlaying());
+}
+
+TEST_P(SteadyFrame, WithAFullScreenAdUpTheFrameAllocatesNothing) {
+    using namespace Vexlor::Scripts;
+    played.reset();
+    played = std::make_unique<PlayedGame>(GetParam(), true);
+    ASSERT_TRUE(played->Started()) << "the game did not reach its first level with every ad loaded";
+    engine::Renderer* renderer = played->get().renderer();
+    if (GetParam() && !renderer) GTEST_SKIP() << "no offscreen renderer here";
+    engine::World& w = played->world();
+    auto* network = w.GetSubsystem<platform::AdNetwork>();
+    network->SetAutoClose(0);  // it stays up while it is measured
+    auto* inter = AdsUtilities::InterstitialManager();
+    ASSERT_NE(inter, nullptr);
+    inter->ShowInterstitialWithoutWaiting("INTER_NEXT_112", {});
+    ASSERT_TRUE(RunFramesUntil(w, 5, [&] { return network->OnScreen() && network->OnScreen()->opened; }))
+        << "the interstitial did not open";
+    // Its card's pictures made, the countdown under way.
+    played->Frames(30);
+    if (renderer) {
+        EXPECT_TRUE(renderer->LastFrame().covered) << "the level is still drawn under the card";
+    }
+    // Once a second the countdown's label gets a new number, and after the
+    // skip delay the close button comes: those frames lay out a text or
+    // draw a picture for the first time (its texture handed over on the
+    // frame after). Every other frame of the ad is the same card again and
+    // must not touch the heap.
+    const engine::GameObject* countdown = w.Find("Ad Screen/Screen/Countdown/Label");
+    const engine::GameObject* close = w.Find("Ad Screen/Screen/Close");
+    ASSERT_TRUE(countdown && countdown->GetComponent<engine::ui::Text>() && close);
+    const engine::ui::Text& label = *countdown->GetComponent<engine::ui::Text>();
+    long steady = 0;
+    int steadyFrames = 0;
+    bool changedBefore = false;
+    for (int i = 0; i < 60 * 6; ++i) {
+        const std::string shown = label.text;
+        const bool closable = close->ActiveInHierarchy();
+        const long made = AllocationsOf([&] { played->Frames(1); });
+        const bool changed = label.text != shown || close->ActiveInHierarchy() != closable;
+        if (!changed && !changedBefore) {
+            steady += made;
+            ++steadyFrames;
+        }
+        changedBefore = changed;
+    }
+    EXPECT_TRUE(close->ActiveInHierarchy()) << "the close button never came";
+    EXPECT_GT(steadyFrames, 60 * 5);
+    EXPECT_EQ(steady, 0) << "over " << steadyFrames << " frames of the ad";
+    EXPECT_NE(network->OnScreen(), nullptr);
+    EXPECT_TRUE(network->Close());
+    // The ads' flags are the process's: the next game must find them idle.
+    EXPECT_TRUE(RunFramesUntil(w, 60, [&w] { return AdsIdle(w); }));
+    if (renderer) {
+        EXPECT_FALSE(renderer->LastFrame().covered);
+    }
 }
 
 TEST_P(SteadyFrame, DrawnMapsAllocateNothingUnderASecondStroke) {

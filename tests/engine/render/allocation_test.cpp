@@ -8,6 +8,8 @@
 #include <cstdlib>
 #include <new>
 
+#include "engine/render/frame_builder.h"
+#include "engine/render/overlay_drawable.h"
 #include "engine/render/particle_emitter.h"
 #include "engine/render/shape_renderer.h"
 #include "engine/render/sprite_mask.h"
@@ -19,6 +21,16 @@ using rubout_test::counting;
 
 namespace engine::test {
 namespace {
+
+// A full-screen ad's card: opaque over the whole output.
+class Card : public OverlayDrawable {
+  public:
+    void DrawOverlay(FrameBuilder& frame, Vec2 size) override {
+        const Vec2 corners[4] = {{0, size.y}, size, {size.x, 0}, {0, 0}};
+        const Vec2 uvs[4] = {{0, 0}, {1, 0}, {1, 1}, {0, 1}};
+        frame.AddQuad(0, corners, uvs, {0, 0, 1, 1});
+    }
+};
 
 class SteadyFrameTest : public RenderTest {
   protected:
@@ -80,6 +92,23 @@ TEST_F(SteadyFrameTest, FramesDoNotAllocate) {
     EXPECT_EQ(AllocationsOver(120), 0);
     EXPECT_GT(emitter->AliveCount(), 0u);
     EXPECT_GT(renderer->LastFrame().masks, 1000u);
+}
+
+TEST_F(SteadyFrameTest, FramesUnderAFullScreenCardDoNotAllocate) {
+    auto* card = world.CreateObject("Card")->AddComponent<Card>();
+    card->coversScreen = true;
+    // Up and down once, so the frame that comes back has been met too.
+    for (int i = 0; i < 5; ++i) Step(40 + i);
+    card->SetEnabled(false);
+    for (int i = 0; i < 5; ++i) Step(50 + i);
+    card->SetEnabled(true);
+    Step(60);
+    ASSERT_TRUE(renderer->LastFrame().covered);
+    // The masks go on moving under the card.
+    EXPECT_EQ(AllocationsOver(120), 0);
+    card->SetEnabled(false);
+    EXPECT_EQ(AllocationsOver(2), 0) << "the frames after the card";
+    EXPECT_FALSE(renderer->LastFrame().covered);
 }
 
 }  // namespace
