@@ -103,7 +103,10 @@ struct Started {
                              .simulatedClock = true,
                              .seed = 1,
                              .headless = true,
-                             .openRenderer = drawing},
+                             .openRenderer = drawing,
+                             // A fresh device in the EEA would wait on the consent
+                             // form; answered up front, no ad comes between the maps.
+                             .consent = "reject-all"},
                             errors);
         if (!game) {
             problem = "the content does not load";
