@@ -15,6 +15,7 @@
 #include "level/level_play_components.h"
 #include "level/recorded_stroke.h"
 #include "platform/ad_network/ad_screen.h"
+#include "platform/ad_network/banner_screen.h"
 #include "platform/consent/consent_form.h"
 #include "progress/progress_components.h"
 #include "sdk/ads/register_ads.h"
@@ -38,6 +39,7 @@ void RegisterAllComponents(engine::ComponentRegistry& registry) {
     RegisterServicesComponents(registry);
     RegisterAdsComponents(registry);
     platform::RegisterAdScreenComponents(registry);
+    platform::RegisterBannerScreenComponents(registry);
     platform::RegisterConsentFormComponents(registry);
     RegisterGameUiComponents(registry);
     RegisterToolComponents(registry);

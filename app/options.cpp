@@ -213,6 +213,9 @@ ParsedOptions ParseOptions(int argc, const char* const* argv, std::ostream& out,
     cli.add_flag("--show-grid", options.showGrid,
                  "Draw the check cells and patterns over the play area (G switches it in the window)")
         ->disable_flag_override();
+    cli.add_flag("--ads-test", options.adsTest,
+                 "Open the ads test screen over the game: show and hide ad units by name")
+        ->disable_flag_override();
 
     // Flags of the main command still work after a tool's name.
     cli.fallthrough();

@@ -51,6 +51,8 @@ struct Options {
     bool offline = false;
     // Draw the check cells and patterns over the play area from the start.
     bool showGrid = false;
+    // Put the ads test screen over the game scene.
+    bool adsTest = false;
     // record: what the strokes drawn are saved as until a key says otherwise
     // (win, lose, scribble, second or dab).
     std::string recordKind = "win";

@@ -7,6 +7,7 @@
 #include <iostream>
 #include <optional>
 
+#include "app/ads_test_switch.h"
 #include "app/content_validator.h"
 #include "app/data_dir.h"
 #include "app/exit_codes.h"
@@ -193,6 +194,7 @@ int RunParsed(const Options& options, StopSignals& stop) {
     SolutionPlayer* solution =
         options.playSolution ? &game->world().AddSubsystem<SolutionPlayer>(game->world()) : nullptr;
     GridSwitch& grid = game->world().AddSubsystem<GridSwitch>(options.showGrid);
+    if (options.adsTest) game->world().AddSubsystem<AdsTestSwitch>();
     std::error_code ec;
     StrokeRecorder* recorder = recording
                                    ? &game->world().AddSubsystem<StrokeRecorder>(RecorderSettings{

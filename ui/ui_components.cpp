@@ -16,6 +16,7 @@
 #include "level/map_controller.h"
 #include "progress/language_update.h"
 #include "progress/pref_manager.h"
+#include "ui/banner_space.h"
 #include "ui/chapter_item.h"
 #include "ui/chapter_popup.h"
 #include "ui/game_popup.h"
@@ -38,6 +39,7 @@
 namespace {
 
 void RegisterController(engine::ComponentRegistry& registry) {
+    registry.Register<BannerSpace>("BannerSpace").Field("giveBack", &BannerSpace::giveBack);
     registry.Register<UIController>("UIController")
         .Field("mapCon", &UIController::mapCon)
         .Field("input", &UIController::input)

@@ -7,12 +7,16 @@
 
 #include "engine/core/world.h"
 #include "engine/log/log.h"
+#include "platform/ad_network/banner_view.h"
 #include "platform/reachability.h"
 
 namespace platform {
 
 AdNetwork::AdNetwork(engine::World& world, AdNetworkConfig config)
-    : world(world), config(std::move(config)), deferred(world, "ad network") {}
+    : world(world),
+      config(std::move(config)),
+      deferred(world, "ad network"),
+      banners(std::make_unique<BannerViews>(world, *this)) {}
 
 AdNetwork::~AdNetwork() = default;
 
@@ -187,6 +191,11 @@ bool AdNetwork::Click() {
         if (!screen || showSerial != serial) return;
         if (auto clicked = screenEvents.onClicked) clicked();
     });
+    ClickThrough(link);
+    return true;
+}
+
+void AdNetwork::ClickThrough(const std::string& link) {
     if (openLink)
         openLink(link);
     else
@@ -194,7 +203,6 @@ bool AdNetwork::Click() {
     // As on a phone: the browser takes the screen, then the player comes back.
     world.SetPaused(true);
     deferred.After(clickAwaySeconds, [this] { world.SetPaused(false); });
-    return true;
 }
 
 }  // namespace platform

@@ -29,6 +29,7 @@ class World;
 
 namespace platform {
 
+class BannerViews;
 using AdHandle = uint64_t;
 
 struct AdPaidValue {
@@ -101,6 +102,9 @@ class AdNetwork final : public engine::Subsystem {
     // The player taps the ad: clicked, the link opens and the app goes to
     // the background and back.
     bool Click();
+    // What any tap on an ad leads to, full screen or not: its link opens
+    // and the app goes to the background and back.
+    void ClickThrough(const std::string& link);
 
     // Full-screen ads close by themselves after this many seconds (for
     // unattended runs); 0 or less: never.
@@ -109,6 +113,11 @@ class AdNetwork final : public engine::Subsystem {
     void SetLinkOpener(std::function<void(const std::string&)> open) { openLink = std::move(open); }
     // How long a click keeps the app in the background.
     void SetClickAwaySeconds(double seconds) { clickAwaySeconds = seconds; }
+    double ClickAwaySeconds() const { return clickAwaySeconds; }
+
+    // The banner views and native overlays the SDK lays into the screen.
+    BannerViews& Banners() { return *banners; }
+    const BannerViews& Banners() const { return *banners; }
 
     // What the app hands a mediation adapter about the user's privacy
     // choices (consent, age restriction, do-not-sell), in the order given.
@@ -163,6 +172,7 @@ class AdNetwork final : public engine::Subsystem {
     std::vector<AdLoadRecord> loads;
     std::vector<AdapterFlag> adapterFlags;
     bool eventsOnMainThread = false;
+    std::unique_ptr<BannerViews> banners;
 };
 
 }  // namespace platform

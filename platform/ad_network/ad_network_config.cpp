@@ -86,7 +86,7 @@ class Reader {
         if (!Object(obj, path)) return;
         Known(obj, path,
               {"fillRate", "latency", "loadErrors", "showFailureRate", "showError", "paid", "skipDelay",
-               "rewardDelay", "link"});
+               "rewardDelay", "link", "collapseAfter"});
         Number(obj, "fillRate", path, 0, 1, b.fillRate);
         if (auto it = obj.find("latency"); it != obj.end()) {
             const std::string at = path + "/latency";
@@ -134,6 +134,7 @@ class Reader {
         Number(obj, "skipDelay", path, 0, kMaxSeconds, b.skipDelay);
         Number(obj, "rewardDelay", path, 0, kMaxSeconds, b.rewardDelay);
         Text(obj, "link", path, b.link);
+        Number(obj, "collapseAfter", path, 0, kMaxSeconds, b.collapseAfter);
     }
 
   private:

@@ -64,6 +64,9 @@ struct AdBehaviour {
     double rewardDelay = 15.0;
     // Where a tap on the ad goes.
     std::string link = "https://rubout.example/more-games";
+    // Seconds an expanded collapsible banner stays open before it folds
+    // itself down to its strip.
+    double collapseAfter = 8.0;
 };
 
 struct AdapterStatus {

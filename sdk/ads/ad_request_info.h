@@ -13,6 +13,10 @@
 #include <string_view>
 #include <vector>
 
+namespace platform {
+struct NativeTemplateStyle;
+}
+
 namespace Vexlor::Scripts {
 
 enum class AdNetwork { None = 0, Admob = 1 };
@@ -35,6 +39,9 @@ struct NativeStyle {
     std::string TemplateId;
     Color MainBackgroundColor;
     std::optional<NativeTextStyle> PrimaryText, SecondaryText, TertiaryText, CallToActionText;
+
+    // The ads SDK's template style for this record (native_overlay_ad.cpp).
+    platform::NativeTemplateStyle ToNativeTemplateStyle() const;
 };
 
 class AdRequestInfo {

@@ -12,7 +12,10 @@
 #include "platform/services.h"
 #include "sdk/ads/ad_base.h"
 #include "sdk/ads/ad_units_file.h"
+#include "sdk/ads/banner_ad_manager.h"
 #include "sdk/ads/interstitial_ad_manager.h"
+#include "sdk/ads/native_ad_manager.h"
+#include "sdk/ads/native_overlay_ad_manager.h"
 #include "sdk/ads/rewarded_ad_manager.h"
 #include "sdk/services/firebase_manager.h"
 
@@ -129,7 +132,10 @@ void AdsUtilities::LoadUnitsFile() {
 
 void AdsUtilities::CreateManagers() {
     engine::GameObject* holder = world().CreateObject("Ad Manager", &gameObject());
-    // Banner, app-open and the native formats come with their managers later.
+    if (AdsOrderPriority.listBannerOrder.size() + AdsOrderNormal.listBannerOrder.size() > 0) {
+        bannerManager = holder->AddComponent<BannerAdManager>();
+        banner = bannerManager;
+    }
     if (AdsOrderPriority.listInterOrder.size() + AdsOrderNormal.listInterOrder.size() > 0) {
         interManager = holder->AddComponent<InterstitialAdManager>();
         interstitial = interManager;
@@ -138,6 +144,10 @@ void AdsUtilities::CreateManagers() {
         rewardedManager = holder->AddComponent<RewardedAdManager>();
         rewarded = rewardedManager;
     }
+    if (AdsOrderPriority.listNativeOrder.size() + AdsOrderNormal.listNativeOrder.size() > 0)
+        nativeManager = holder->AddComponent<NativeAdManager>();
+    if (AdsOrderPriority.listNativeOverlayOrder.size() + AdsOrderNormal.listNativeOverlayOrder.size() > 0)
+        nativeOverlayManager = holder->AddComponent<NativeOverlayAdManager>();
 }
 
 void AdsUtilities::PassAdapterConsent() {
@@ -180,6 +190,10 @@ void AdsUtilities::OnDestroy() {
     AdBase::OnAdLoaded.Remove(priorityToken);
     if (interstitial == interManager) interstitial = nullptr;
     if (rewarded == rewardedManager) rewarded = nullptr;
+    if (banner == bannerManager) banner = nullptr;
+    bannerManager = nullptr;
+    nativeManager = nullptr;
+    nativeOverlayManager = nullptr;
     interManager = nullptr;
     rewardedManager = nullptr;
     store = nullptr;
@@ -316,8 +330,12 @@ void AdsUtilities::InitLoadAds() {
 }
 
 void AdsUtilities::InitGroup(LoadAdGroup& group) {
+    if (!noAds && !group.listBannerOrder.empty() && bannerManager) bannerManager->Init(group.listBannerOrder);
     if (!noAds && !group.listInterOrder.empty() && interManager)
         interManager->Init(group.listInterOrder, desTimeWaitInters, loadingAdPanel);
+    if (!noAds && !group.listNativeOrder.empty() && nativeManager) nativeManager->Init(group.listNativeOrder);
+    if (!noAds && !group.listNativeOverlayOrder.empty() && nativeOverlayManager)
+        nativeOverlayManager->Init(group.listNativeOverlayOrder);
     if (!group.listRewardedOrder.empty() && rewardedManager) rewardedManager->Init(group.listRewardedOrder);
 }
 

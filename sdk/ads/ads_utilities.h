@@ -26,7 +26,10 @@ class KeyValueStore;
 
 namespace Vexlor::Scripts {
 
+class BannerAdManager;
 class InterstitialAdManager;
+class NativeAdManager;
+class NativeOverlayAdManager;
 class RewardedAdManager;
 
 class AdsUtilities : public AdsSettingsHolder {
@@ -61,6 +64,11 @@ class AdsUtilities : public AdsSettingsHolder {
     // The framework's own managers (empty when the format has no units or
     // a stand-in is set above).
     static InterstitialAdManager* InterstitialManager() { return interManager; }
+    static BannerAdManager* BannerManager() { return bannerManager; }
+    static NativeAdManager* Native() { return nativeManager; }
+    static NativeOverlayAdManager* NativeOverlay() { return nativeOverlayManager; }
+    // The game keeps room for a banner only when one can come.
+    static bool BannerSpaceWanted() { return banner && !NoAds(); }
     static RewardedAdManager* RewardedManager() { return rewardedManager; }
 
     static bool IsTestMode() { return Instance && Instance->isTestMode; }
@@ -110,6 +118,9 @@ class AdsUtilities : public AdsSettingsHolder {
     static inline InterstitialAds* interstitial = nullptr;
     static inline RewardedAds* rewarded = nullptr;
     static inline InterstitialAdManager* interManager = nullptr;
+    static inline BannerAdManager* bannerManager = nullptr;
+    static inline NativeAdManager* nativeManager = nullptr;
+    static inline NativeOverlayAdManager* nativeOverlayManager = nullptr;
     static inline RewardedAdManager* rewardedManager = nullptr;
     // The store of the live framework's world; consent is kept there.
     static inline engine::KeyValueStore* store = nullptr;

@@ -5,8 +5,10 @@
 
 namespace Vexlor::Scripts {
 
-void ApplyRemoteUnitValue(AdRequestInfo& record, RecordKind kind) {
-    if (FirebaseManager::FetchState != RemoteConfigFetchState::Success || !FirebaseManager::Instance) return;
+void ApplyRemoteUnitValue(AdRequestInfo& record, RecordKind kind, RemoteRead when) {
+    if (!FirebaseManager::Instance) return;
+    if (when == RemoteRead::AfterFetch && FirebaseManager::FetchState != RemoteConfigFetchState::Success)
+        return;
     const std::string text = FirebaseManager::Instance->GetRemoteConfigText(record.adName);
     RemoteUnitValue value = ReadRemoteUnitValue(text, kind);
     if (!value.problem.empty()) {

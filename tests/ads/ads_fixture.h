@@ -18,11 +18,16 @@
 #include "platform/services.h"
 #include "sdk/ads/ad_base.h"
 #include "sdk/ads/ads_utilities.h"
+#include "sdk/ads/app_open_state.h"
+#include "sdk/ads/banner_ad.h"
+#include "sdk/ads/banner_ad_manager.h"
 #include "sdk/ads/interstitial_ad.h"
 #include "sdk/ads/interstitial_ad_manager.h"
+#include "sdk/ads/native_overlay_ad.h"
 #include "sdk/ads/rewarded_ad.h"
 #include "sdk/ads/rewarded_ad_manager.h"
 #include "sdk/services/firebase_manager.h"
+#include "sdk/services/out_from_rate.h"
 #include "tests/support/temp_dir.h"
 
 namespace ads_test {
@@ -71,6 +76,11 @@ class AdsFixture : public testing::Test {
         RewardedAd::IsShowing = false;
         RewardedAd::rewardedAction = nullptr;
         AdBase::OnAdLoaded.Clear();
+        BannerAd::IsAdClicked = false;
+        BannerAdManager::CurrentBanner = nullptr;
+        NativeOverlayAd::IsAdClicked = false;
+        OutFromRateFlag::value = false;
+        AppOpenState::isShowingAd = false;
         FirebaseManager::FetchState = RemoteConfigFetchState::Success;
     }
 

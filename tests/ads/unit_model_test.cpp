@@ -39,6 +39,10 @@ TEST(RemoteUnitValue, WellFormedValuesOverrideAndMalformedOnesAreRefusedWithARea
         {"1,a,b,2,FALSE", B, true, false, AdNetwork::Admob, "a", BannerPosition::Center, false},
         {"1,a,b,top", B, false, true, AdNetwork::Admob, "cfg", BannerPosition::Bottom, true},
         {"1,a,b,0,yes", B, false, true, AdNetwork::Admob, "cfg", BannerPosition::Bottom, true},
+        {"1,a,b,3", B, false, true, AdNetwork::Admob, "cfg", BannerPosition::Bottom, true},
+        {"1,a,b,-1,true", B, false, true, AdNetwork::Admob, "cfg", BannerPosition::Bottom, true},
+        {"1,a,b,3", RecordKind::NativeOverlay, false, true, AdNetwork::Admob, "cfg", BannerPosition::Bottom,
+         true},
         {"1,a,b,x,yes", P, true, false, AdNetwork::Admob, "a", BannerPosition::Bottom, true},  // not read
     };
     for (const Case& c : cases) {

@@ -33,7 +33,9 @@
 #include "level/recorded_stroke.h"
 #include "level/scratch.h"
 #include "platform/ad_network/ad_network.h"
+#include "platform/ad_network/banner_view.h"
 #include "sdk/ads/ads_utilities.h"
+#include "sdk/ads/banner_ad_manager.h"
 #include "sdk/ads/interstitial_ad.h"
 #include "sdk/ads/interstitial_ad_manager.h"
 #include "sdk/ads/rewarded_ad.h"
@@ -270,6 +272,28 @@ TEST_P(SteadyFrame, WithAFullScreenAdUpTheFrameAllocatesNothing) {
     if (renderer) {
         EXPECT_FALSE(renderer->LastFrame().covered);
     }
+}
+
+TEST_P(SteadyFrame, WithABannerOnScreenAndAnOverlayIdleTheLevelFrameAllocatesNothing) {
+    using namespace Vexlor::Scripts;
+    played.reset();
+    played = std::make_unique<PlayedGame>(GetParam(), true);
+    ASSERT_TRUE(played->Started()) << "the game did not reach its first level with every ad loaded";
+    if (GetParam() && !played->get().renderer()) GTEST_SKIP() << "no offscreen renderer here";
+    engine::World& w = played->world();
+    BannerAdManager* banners = AdsUtilities::BannerManager();
+    ASSERT_NE(banners, nullptr);
+    ASSERT_TRUE(RunFramesUntil(w, 60 * 20, [&] {
+        BannerAd* unit = banners->Find("BANNER_PLAY_112");
+        return unit && unit->IsLoaded();
+    }));
+    banners->ShowBanner("BANNER_PLAY_112");
+    played->Frames(120);  // its impression and revenue are in
+    const auto* network = w.GetSubsystem<platform::AdNetwork>();
+    ASSERT_NE(network->Banners().OnScreenAt(platform::InlineKind::Banner, platform::AdAnchor::Bottom),
+              nullptr);
+    EXPECT_EQ(AllocationsOf([&] { played->Frames(240); }), 0);
+    EXPECT_TRUE(LevelPlaying());
 }
 
 TEST_P(SteadyFrame, DrawnMapsAllocateNothingUnderASecondStroke) {
