@@ -18,6 +18,7 @@
 #include "platform/consent/consent_form.h"
 #include "progress/progress_components.h"
 #include "sdk/ads/register_ads.h"
+#include "sdk/loading/register_loading.h"
 #include "sdk/services/register_services.h"
 #include "ui/ui_components.h"
 
@@ -37,6 +38,7 @@ void RegisterAllComponents(engine::ComponentRegistry& registry) {
     RegisterProgressComponents(registry);
     RegisterServicesComponents(registry);
     RegisterAdsComponents(registry);
+    RegisterLoadingComponents(registry);
     platform::RegisterAdScreenComponents(registry);
     platform::RegisterConsentFormComponents(registry);
     RegisterGameUiComponents(registry);

@@ -31,6 +31,7 @@
 #include "engine/window/event_pump.h"
 #include "level/level_list.h"
 #include "platform/services.h"
+#include "sdk/loading/loading_ui.h"
 
 namespace rubout::app {
 namespace {
@@ -180,6 +181,16 @@ int RunParsed(const Options& options, StopSignals& stop) {
                           .offline = options.offline};
     std::unique_ptr<Game> game = Game::Create(settings, errors);
     if (!game) return ReportContentErrors(errors);
+
+    // The loading scene is up but has not had its first frame: the fill's
+    // length can still be set.
+    if (options.loadingTime) {
+        auto* loading = game->world().Find("Loading");
+        if (auto* screen = loading ? loading->GetComponent<Vexlor::Scripts::LoadingUI>() : nullptr)
+            screen->timeWaiting = static_cast<float>(*options.loadingTime);
+        else
+            engine::log::Error("--loading-time: the loading scene has no LoadingUI on \"Loading\"");
+    }
 
     // The loading scene is up and the store has had its first-run set-up;
     // the game scene has not loaded yet. Recording names a map, not a level.

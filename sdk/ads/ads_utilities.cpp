@@ -12,6 +12,7 @@
 #include "platform/services.h"
 #include "sdk/ads/ad_base.h"
 #include "sdk/ads/ad_units_file.h"
+#include "sdk/ads/app_open_ad_manager.h"
 #include "sdk/ads/interstitial_ad_manager.h"
 #include "sdk/ads/rewarded_ad_manager.h"
 #include "sdk/services/firebase_manager.h"
@@ -138,6 +139,8 @@ void AdsUtilities::CreateManagers() {
         rewardedManager = holder->AddComponent<RewardedAdManager>();
         rewarded = rewardedManager;
     }
+    if (AdsOrderPriority.listAOAOrder.size() + AdsOrderNormal.listAOAOrder.size() > 0)
+        appOpenManager = holder->AddComponent<AppOpenAdManager>();
 }
 
 void AdsUtilities::PassAdapterConsent() {
@@ -182,6 +185,7 @@ void AdsUtilities::OnDestroy() {
     if (rewarded == rewardedManager) rewarded = nullptr;
     interManager = nullptr;
     rewardedManager = nullptr;
+    appOpenManager = nullptr;
     store = nullptr;
 }
 
@@ -318,6 +322,8 @@ void AdsUtilities::InitLoadAds() {
 void AdsUtilities::InitGroup(LoadAdGroup& group) {
     if (!noAds && !group.listInterOrder.empty() && interManager)
         interManager->Init(group.listInterOrder, desTimeWaitInters, loadingAdPanel);
+    if (!noAds && !group.listAOAOrder.empty() && appOpenManager)
+        appOpenManager->Init(group.listAOAOrder, loadingAdPanel, loadingUI);
     if (!group.listRewardedOrder.empty() && rewardedManager) rewardedManager->Init(group.listRewardedOrder);
 }
 

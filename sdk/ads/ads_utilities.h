@@ -26,6 +26,7 @@ class KeyValueStore;
 
 namespace Vexlor::Scripts {
 
+class AppOpenAdManager;
 class InterstitialAdManager;
 class RewardedAdManager;
 
@@ -49,6 +50,9 @@ class AdsUtilities : public AdsSettingsHolder {
     // What ends the loading screen early once every priority unit loaded;
     // the loading screen sets it.
     std::function<void()> showAOA;
+    // The loading screen, which sets itself here; handed to the app-open
+    // manager.
+    engine::Ref<engine::Component> loadingUI;
 
     static inline AdsUtilities* Instance = nullptr;
 
@@ -62,6 +66,7 @@ class AdsUtilities : public AdsSettingsHolder {
     // a stand-in is set above).
     static InterstitialAdManager* InterstitialManager() { return interManager; }
     static RewardedAdManager* RewardedManager() { return rewardedManager; }
+    static AppOpenAdManager* AppOpen() { return appOpenManager; }
 
     static bool IsTestMode() { return Instance && Instance->isTestMode; }
     static bool NoAds() { return Instance && Instance->noAds; }
@@ -111,6 +116,7 @@ class AdsUtilities : public AdsSettingsHolder {
     static inline RewardedAds* rewarded = nullptr;
     static inline InterstitialAdManager* interManager = nullptr;
     static inline RewardedAdManager* rewardedManager = nullptr;
+    static inline AppOpenAdManager* appOpenManager = nullptr;
     // The store of the live framework's world; consent is kept there.
     static inline engine::KeyValueStore* store = nullptr;
 };
