@@ -31,7 +31,6 @@
 #include "engine/window/event_pump.h"
 #include "level/level_list.h"
 #include "platform/services.h"
-#include "sdk/loading/loading_ui.h"
 
 namespace rubout::app {
 namespace {
@@ -176,21 +175,12 @@ int RunParsed(const Options& options, StopSignals& stop) {
                           .reviewLaunchError = options.reviewLaunchError,
                           .adNetwork = RemoteConfigSource(options.adNetwork),
                           .adsAutoClose = static_cast<double>(options.adsAutoClose.value_or(0)),
+                          .loadingTime = options.loadingTime,
                           .consent = options.consent,
                           .consentRegion = options.consentRegion,
                           .offline = options.offline};
     std::unique_ptr<Game> game = Game::Create(settings, errors);
     if (!game) return ReportContentErrors(errors);
-
-    // The loading scene is up but has not had its first frame: the fill's
-    // length can still be set.
-    if (options.loadingTime) {
-        auto* loading = game->world().Find("Loading");
-        if (auto* screen = loading ? loading->GetComponent<Vexlor::Scripts::LoadingUI>() : nullptr)
-            screen->timeWaiting = static_cast<float>(*options.loadingTime);
-        else
-            engine::log::Error("--loading-time: the loading scene has no LoadingUI on \"Loading\"");
-    }
 
     // The loading scene is up and the store has had its first-run set-up;
     // the game scene has not loaded yet. Recording names a map, not a level.

@@ -85,6 +85,9 @@ void AppOpenAdManager::OnApplicationPause(bool paused) {
 
 engine::Sequence AppOpenAdManager::CheckShowOnResume() {
     co_await engine::WaitSeconds(kResumeDelay);
+    // A phone runs no timers for an app in the background: a check whose
+    // moment falls there waits for the next return, which replaces it.
+    while (world().Paused()) co_await engine::WaitFrame();
     bool& outFromRate = OutFromRateFlag::value;
     if (AdClickedFlags::banner || AdClickedFlags::native || AdClickedFlags::nativeOverlay || outFromRate) {
         // The player left through the game itself or an ad's link: this one

@@ -121,7 +121,7 @@ engine::Sequence LoadingUI::LoadingPop() {
         loadingCompleteEvent.Invoke();
     }
     if (!platform::HaveInternet(world())) {
-        timeWaiting = kOfflineSeconds;
+        timeWaiting = offlineTimeWaiting;
         loadingCompleteEvent.RemoveListener(loadAdNormalToken);
     }
     // In 32-bit floats, as the bar has always counted: the sums make a few

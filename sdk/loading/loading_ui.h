@@ -59,6 +59,8 @@ class LoadingUI : public engine::Component {
     engine::Ref<engine::GameObject> loadingBar;
     engine::Ref<engine::ui::Text> percent;
     float timeWaiting = kDefaultSeconds;
+    // What timeWaiting becomes when the device has no network at start.
+    float offlineTimeWaiting = kOfflineSeconds;
 
     engine::SequenceHandle loadingCoroutine{};
     LoadingCompleteEvent loadingCompleteEvent;

@@ -9,5 +9,6 @@ void RegisterLoadingComponents(engine::ComponentRegistry& registry) {
     registry.Register<LoadingUI>("LoadingUI")
         .Field("loadingBar", &LoadingUI::loadingBar)
         .Field("percent", &LoadingUI::percent)
-        .Field("timeWaiting", &LoadingUI::timeWaiting);
+        .Field("timeWaiting", &LoadingUI::timeWaiting)
+        .Field("offlineTimeWaiting", &LoadingUI::offlineTimeWaiting);
 }

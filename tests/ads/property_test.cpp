@@ -19,7 +19,8 @@ constexpr int kRuns = 600;
 class Property : public AdsFixture {
   protected:
     // Frames, noting whether one ad ever replaced another without the
-    // screen being free in between.
+    // screen being free in between, and whether an app-open ad came up
+    // within two seconds of another full-screen ad going away.
     void RunWatchingTheScreen(double seconds) {
         const int frames = static_cast<int>(std::lround(seconds * 60));
         for (int i = 0; i < frames; ++i) {
@@ -27,11 +28,20 @@ class Property : public AdsFixture {
             const platform::FullScreenAd* now = network->OnScreen();
             const platform::AdHandle handle = now ? now->handle : 0;
             if (handle && lastOnScreen && handle != lastOnScreen) overlapped = true;
+            const double time = world->clock().Time();
+            if (handle && handle != lastOnScreen && now->format == platform::AdFormat::AppOpen &&
+                time - otherGoneAt < 2.0)
+                appOpenTooSoon = true;
+            if (!handle && lastOnScreen && lastFormat != platform::AdFormat::AppOpen) otherGoneAt = time;
+            if (handle) lastFormat = now->format;
             lastOnScreen = handle;
         }
     }
     platform::AdHandle lastOnScreen = 0;
+    platform::AdFormat lastFormat = platform::AdFormat::Interstitial;
+    double otherGoneAt = -100;
     bool overlapped = false;
+    bool appOpenTooSoon = false;
 };
 
 TEST_F(Property, CallbacksAnswerAsPromisedAndShowingFlagsSettle) {
@@ -55,17 +65,24 @@ TEST_F(Property, CallbacksAnswerAsPromisedAndShowingFlagsSettle) {
         priority.listInterOrder = {Unit("INTER_SPLASH_112", "s1", "s2", chance(0.5))};
         normal.listInterOrder = {Unit("INTER_NEXT_112", "n1", "n2", chance(0.5))};
         normal.listRewardedOrder = {Unit("REWARD_HINT_112", "r1", "", chance(0.5))};
+        priority.listAOAOrder = {AppOpenUnit("AOA_SPLASH_112", "o1", AppOpenPosition::AppOpen, chance(0.5))};
+        normal.listAOAOrder = {AppOpenUnit("ONRESUME_112", "o2", AppOpenPosition::OnResume, chance(0.5))};
         // A fresh device for every run, on the one store the fixture opened.
         world.reset();
         ResetStatics();
         store->DeleteAll();
         capture = std::make_unique<engine::log::Capture>();
         lastOnScreen = 0;
+        otherGoneAt = -100;
         Build(priority, normal, config);
         bool online = true;
         bool background = false;
         ads->desTimeWaitInters = std::uniform_int_distribution<int>(0, 10)(rng);
+        ads->waitingInBackgroundShowOnresume = chance(0.5);
         ads->InitLoadAds();
+        // The loading screen's end: the splash app-open ad, when it came in time.
+        RunWatchingTheScreen(std::uniform_real_distribution<double>(0, 5)(rng));
+        AdsUtilities::AppOpen()->ShowAppOpenAd();
         EndLoading();
 
         struct Request {
@@ -74,7 +91,7 @@ TEST_F(Property, CallbacksAnswerAsPromisedAndShowingFlagsSettle) {
         };
         std::vector<std::shared_ptr<Request>> inter, rewarded;
         for (int step = 0; step < 30; ++step) {
-            const int action = std::uniform_int_distribution<int>(0, 7)(rng);
+            const int action = std::uniform_int_distribution<int>(0, 9)(rng);
             if (action == 0 || action == 1) {
                 for (auto& r : inter)
                     if (r->calls == 0) r->replaced = true;  // a new request drops the pending one
@@ -96,19 +113,37 @@ TEST_F(Property, CallbacksAnswerAsPromisedAndShowingFlagsSettle) {
                 world->SetPaused(background);
             } else if (action == 5 && network->OnScreen()) {
                 network->Click();
+            } else if (action == 8) {
+                // The player left through a banner or native ad, or a screen of ours.
+                bool* flags[] = {&AdClickedFlags::banner, &AdClickedFlags::native,
+                                 &AdClickedFlags::nativeOverlay, &OutFromRateFlag::value};
+                *flags[std::uniform_int_distribution<int>(0, 3)(rng)] = true;
+            } else if (action == 9) {
+                // Back from the background for a while: long or short of the 15 s rule.
+                world->SetPaused(true);
+                RunWatchingTheScreen(std::uniform_real_distribution<double>(0, 25)(rng));
+                world->SetPaused(false);
+                background = false;
             }
             RunWatchingTheScreen(std::uniform_real_distribution<double>(0, 4)(rng));
         }
-        if (background) world->SetPaused(false);
-        // Whatever is still up closes; then everything settles.
-        for (int i = 0; i < 10 && network->OnScreen(); ++i) {
+        if (background) {
+            world->SetPaused(false);
+            // The return's on-resume check has its moment first.
+            RunWatchingTheScreen(0.5);
+        }
+        // Whatever is still up closes, and so does an on-resume ad that a
+        // last click's return brings; then everything settles.
+        for (int i = 0; i < 10; ++i) {
             RunWatchingTheScreen(4);
+            if (!network->OnScreen()) break;
             if (network->Close()) lastOnScreen = 0;
         }
         online = true;
         services->reachability().Force(true);
         RunWatchingTheScreen(15);
         ASSERT_FALSE(overlapped) << "an ad was put on screen over another";
+        ASSERT_FALSE(appOpenTooSoon) << "an app-open ad came within 2 s of another full-screen ad";
         SCOPED_TRACE(seed);
         for (auto& r : inter) {
             ASSERT_LE(r->calls, 1);
@@ -119,6 +154,8 @@ TEST_F(Property, CallbacksAnswerAsPromisedAndShowingFlagsSettle) {
         for (auto& r : rewarded) ASSERT_LE(r->calls, 1);
         ASSERT_FALSE(InterstitialAd::IsShowing);
         ASSERT_FALSE(RewardedAd::IsShowing);
+        ASSERT_FALSE(AppOpenAd::IsShowing);
+        ASSERT_FALSE(AdsUtilities::AppOpen()->CheckPending());
         ASSERT_FALSE(world->Paused());
         ASSERT_FALSE(panel->ActiveSelf()) << "the loading panel is left on screen";
         for (const auto& ref : AdsUtilities::InterstitialManager()->listInterAd) {
