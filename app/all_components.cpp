@@ -19,6 +19,7 @@
 #include "platform/consent/consent_form.h"
 #include "progress/progress_components.h"
 #include "sdk/ads/register_ads.h"
+#include "sdk/loading/register_loading.h"
 #include "sdk/services/register_services.h"
 #include "ui/ui_components.h"
 
@@ -38,6 +39,7 @@ void RegisterAllComponents(engine::ComponentRegistry& registry) {
     RegisterProgressComponents(registry);
     RegisterServicesComponents(registry);
     RegisterAdsComponents(registry);
+    RegisterLoadingComponents(registry);
     platform::RegisterAdScreenComponents(registry);
     platform::RegisterBannerScreenComponents(registry);
     platform::RegisterConsentFormComponents(registry);

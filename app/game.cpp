@@ -30,6 +30,7 @@
 #include "platform/dependency_check.h"
 #include "platform/services.h"
 #include "progress/progress_hub.h"
+#include "sdk/loading/loading_ui.h"
 #include "sdk/services/vibrator.h"
 
 namespace rubout::app {
@@ -212,6 +213,16 @@ std::unique_ptr<Game> Game::Create(const GameSettings& settings, std::vector<eng
 
     if (errors.size() != errorsBefore) return nullptr;
     world.LoadScene(kLoadingScene);
+    // The loading scene has not had its first frame: the fill's length can
+    // still be set.
+    if (settings.loadingTime) {
+        engine::GameObject* loading = world.Find("Loading");
+        if (auto* screen = loading ? loading->GetComponent<Vexlor::Scripts::LoadingUI>() : nullptr)
+            screen->timeWaiting = screen->offlineTimeWaiting = static_cast<float>(*settings.loadingTime);
+        else
+            engine::log::Error(
+                "the loading scene has no LoadingUI on \"Loading\"; its fill keeps its length");
+    }
     return game;
 }
 

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -52,6 +53,8 @@ struct GameSettings {
     std::string adNetwork;
     // Full-screen ads close by themselves after this many seconds; 0: never.
     double adsAutoClose = 0;
+    // The loading screen's fill, online and offline, in seconds; empty: the scene's.
+    std::optional<double> loadingTime;
     // The consent form's answer given up front (empty: the player answers)
     // and the device's region (empty: eea).
     std::string consent;

@@ -141,6 +141,33 @@ bool IsRecordKind(std::string_view kind) {
     return false;
 }
 
+// Seconds written as digits with at most three decimals ("5", "0.5").
+std::optional<std::string> ReadSeconds(std::string_view flag, std::string_view text, double min, double max,
+                                       double& value) {
+    const size_t dot = text.find('.');
+    const std::string_view whole = text.substr(0, dot);
+    const std::string_view part = dot == std::string_view::npos ? std::string_view{} : text.substr(dot + 1);
+    auto digitsOnly = [](std::string_view t) {
+        return t.find_first_not_of("0123456789") == std::string_view::npos;
+    };
+    double read = 0;
+    bool ok = !whole.empty() && whole.size() <= 4 && digitsOnly(whole) && digitsOnly(part) &&
+              part.size() <= 3 && (dot == std::string_view::npos || !part.empty());
+    if (ok) {
+        uint64_t w = 0, p = 0;
+        std::from_chars(whole.data(), whole.data() + whole.size(), w);
+        if (!part.empty()) std::from_chars(part.data(), part.data() + part.size(), p);
+        double scale = 1;
+        for (size_t i = 0; i < part.size(); ++i) scale *= 10;
+        read = static_cast<double>(w) + static_cast<double>(p) / scale;
+        ok = read >= min && read <= max;
+    }
+    if (!ok)
+        return std::string(flag) + ": expected seconds from 0.1 to 60 (e.g. 5 or 0.5), got " + Quoted(text);
+    value = read;
+    return std::nullopt;
+}
+
 std::filesystem::path DefaultDataDir(const char* xdgDataHome, const char* home) {
     if (xdgDataHome && *xdgDataHome && std::filesystem::path(xdgDataHome).is_absolute())
         return std::filesystem::path(xdgDataHome) / "rubout";
@@ -153,7 +180,7 @@ ParsedOptions ParseOptions(int argc, const char* const* argv, std::ostream& out,
     Options options;
     // Every value is read as text and checked below, so that each mistake
     // gets one line in the game's words naming its flag.
-    std::string dataDir, seed, script, frames, screenshot, size, level, maxMemory, adsAutoClose;
+    std::string dataDir, seed, script, frames, screenshot, size, level, maxMemory, adsAutoClose, loadingTime;
     struct TextOption {
         std::string* value;
         CLI::Option* option;
@@ -201,6 +228,9 @@ ParsedOptions ParseOptions(int argc, const char* const* argv, std::ostream& out,
          "Where the device is: eea (a consent form is required; the default) or other", "R");
     auto* adsAutoCloseOption = text(cli, "--ads-auto-close", adsAutoClose,
                                     "Full-screen ads close by themselves after S seconds (1 to 3600)", "S");
+    auto* loadingTimeOption =
+        text(cli, "--loading-time", loadingTime,
+             "The loading screen fills in S seconds instead of the scene's 5 (0.1 to 60)", "S");
     auto* levelOption =
         text(cli, "--level", level, "Start a fresh data folder at normal level N (1 to 1000000)", "N");
     cli.add_flag("--play-solution", options.playSolution,
@@ -309,6 +339,13 @@ ParsedOptions ParseOptions(int argc, const char* const* argv, std::ostream& out,
         if (auto problem = ReadNumber("--ads-auto-close", adsAutoClose, kAdsAutoCloseRange, number))
             return fail(*problem);
         options.adsAutoClose = static_cast<int>(number);
+    }
+    if (loadingTimeOption->count()) {
+        double seconds = 0;
+        if (auto problem =
+                ReadSeconds("--loading-time", loadingTime, kLoadingTimeMin, kLoadingTimeMax, seconds))
+            return fail(*problem);
+        options.loadingTime = seconds;
     }
     if (!options.consent.empty()) {
         std::string problem;

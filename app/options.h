@@ -43,6 +43,8 @@ struct Options {
     std::string consentRegion;
     // Full-screen ads close by themselves after this many seconds.
     std::optional<int> adsAutoClose;
+    // The loading screen's timed fill, in seconds, instead of the scene's.
+    std::optional<double> loadingTime;
     // A fresh data folder starts at this normal level.
     std::optional<int> level;
     // Play the current map's recorded winning strokes as the finger would.
@@ -75,6 +77,9 @@ constexpr NumberRange kLevelRange{1, 1'000'000};
 constexpr NumberRange kMaxMemoryMbRange{1, 1'048'576};
 // An hour is longer than any ad runs.
 constexpr NumberRange kAdsAutoCloseRange{1, 3600};
+
+// The loading screen's fill: long enough to be seen, short enough to wait for.
+constexpr double kLoadingTimeMin = 0.1, kLoadingTimeMax = 60;
 
 // Either the options of a run, or the exit code of a run that ends here
 // because help was asked for (exit 0, help on `out`) or the command line was

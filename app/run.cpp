@@ -176,6 +176,7 @@ int RunParsed(const Options& options, StopSignals& stop) {
                           .reviewLaunchError = options.reviewLaunchError,
                           .adNetwork = RemoteConfigSource(options.adNetwork),
                           .adsAutoClose = static_cast<double>(options.adsAutoClose.value_or(0)),
+                          .loadingTime = options.loadingTime,
                           .consent = options.consent,
                           .consentRegion = options.consentRegion,
                           .offline = options.offline};

@@ -2,10 +2,22 @@
 
 #include "engine/core/world.h"
 #include "engine/log/log.h"
-#include "sdk/services/firebase_manager.h"
 
 namespace {
 constexpr int kGameScene = 1;
+}
+
+void LoadingPop::Awake() {
+    Vexlor::Scripts::LoadingUI* screen = loading.Get();
+    if (!screen) {
+        engine::log::Error("LoadingPop on '{}' names no LoadingUI; the game scene is not loaded",
+                           gameObject().Path());
+        return;
+    }
+    engine::Ref<LoadingPop> self(this);
+    screen->loadingCompleteEvent.AddListener([self] {
+        if (LoadingPop* pop = self.Get()) pop->StartGame();
+    });
 }
 
 void LoadingPop::StartGame() {
@@ -16,8 +28,5 @@ void LoadingPop::StartGame() {
     } else {
         engine::log::Error("LoadingPop: there is no store to load the catalogue into");
     }
-    // The loading screen is over: the connectivity watch starts now.
-    if (auto* firebase = Vexlor::Scripts::FirebaseManager::Instance; firebase && firebase->adsUtilities)
-        firebase->adsUtilities->SetCheckNoInternet();
     world().LoadScene(kGameScene);
 }

@@ -30,7 +30,6 @@
 #include "ui/review_sheet.h"
 #include "ui/reward_chapter_pop.h"
 #include "ui/setting_popup.h"
-#include "ui/start_when_loaded.h"
 #include "ui/texture_prewarm.h"
 #include "ui/try_again_pop.h"
 #include "ui/ui_controller.h"
@@ -190,10 +189,9 @@ void RegisterChapterScreens(engine::ComponentRegistry& registry) {
 }
 
 void RegisterMenus(engine::ComponentRegistry& registry) {
-    registry.Register<LoadingPop>("LoadingPop").Field("pref", &LoadingPop::pref);
-    registry.Register<StartWhenLoaded>("StartWhenLoaded")
-        .Field("loading", &StartWhenLoaded::loading)
-        .Field("maxWait", &StartWhenLoaded::maxWait);
+    registry.Register<LoadingPop>("LoadingPop")
+        .Field("pref", &LoadingPop::pref)
+        .Field("loading", &LoadingPop::loading);
     registry.Register<TexturePrewarm>("TexturePrewarm")
         .Field("folder", &TexturePrewarm::folder)
         .Field("scale", &TexturePrewarm::scale);

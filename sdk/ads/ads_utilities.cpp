@@ -12,6 +12,7 @@
 #include "platform/services.h"
 #include "sdk/ads/ad_base.h"
 #include "sdk/ads/ad_units_file.h"
+#include "sdk/ads/app_open_ad_manager.h"
 #include "sdk/ads/banner_ad_manager.h"
 #include "sdk/ads/interstitial_ad_manager.h"
 #include "sdk/ads/native_ad_manager.h"
@@ -148,6 +149,8 @@ void AdsUtilities::CreateManagers() {
         nativeManager = holder->AddComponent<NativeAdManager>();
     if (AdsOrderPriority.listNativeOverlayOrder.size() + AdsOrderNormal.listNativeOverlayOrder.size() > 0)
         nativeOverlayManager = holder->AddComponent<NativeOverlayAdManager>();
+    if (AdsOrderPriority.listAOAOrder.size() + AdsOrderNormal.listAOAOrder.size() > 0)
+        appOpenManager = holder->AddComponent<AppOpenAdManager>();
 }
 
 void AdsUtilities::PassAdapterConsent() {
@@ -196,6 +199,7 @@ void AdsUtilities::OnDestroy() {
     nativeOverlayManager = nullptr;
     interManager = nullptr;
     rewardedManager = nullptr;
+    appOpenManager = nullptr;
     store = nullptr;
 }
 
@@ -336,6 +340,8 @@ void AdsUtilities::InitGroup(LoadAdGroup& group) {
     if (!noAds && !group.listNativeOrder.empty() && nativeManager) nativeManager->Init(group.listNativeOrder);
     if (!noAds && !group.listNativeOverlayOrder.empty() && nativeOverlayManager)
         nativeOverlayManager->Init(group.listNativeOverlayOrder);
+    if (!noAds && !group.listAOAOrder.empty() && appOpenManager)
+        appOpenManager->Init(group.listAOAOrder, loadingAdPanel, loadingUI);
     if (!group.listRewardedOrder.empty() && rewardedManager) rewardedManager->Init(group.listRewardedOrder);
 }
 

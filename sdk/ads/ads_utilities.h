@@ -27,6 +27,7 @@ class KeyValueStore;
 namespace Vexlor::Scripts {
 
 class BannerAdManager;
+class AppOpenAdManager;
 class InterstitialAdManager;
 class NativeAdManager;
 class NativeOverlayAdManager;
@@ -52,6 +53,9 @@ class AdsUtilities : public AdsSettingsHolder {
     // What ends the loading screen early once every priority unit loaded;
     // the loading screen sets it.
     std::function<void()> showAOA;
+    // The loading screen, which sets itself here; handed to the app-open
+    // manager.
+    engine::Ref<engine::Component> loadingUI;
 
     static inline AdsUtilities* Instance = nullptr;
 
@@ -70,6 +74,7 @@ class AdsUtilities : public AdsSettingsHolder {
     // The game keeps room for a banner only when one can come.
     static bool BannerSpaceWanted() { return banner && !NoAds(); }
     static RewardedAdManager* RewardedManager() { return rewardedManager; }
+    static AppOpenAdManager* AppOpen() { return appOpenManager; }
 
     static bool IsTestMode() { return Instance && Instance->isTestMode; }
     static bool NoAds() { return Instance && Instance->noAds; }
@@ -122,6 +127,7 @@ class AdsUtilities : public AdsSettingsHolder {
     static inline NativeAdManager* nativeManager = nullptr;
     static inline NativeOverlayAdManager* nativeOverlayManager = nullptr;
     static inline RewardedAdManager* rewardedManager = nullptr;
+    static inline AppOpenAdManager* appOpenManager = nullptr;
     // The store of the live framework's world; consent is kept there.
     static inline engine::KeyValueStore* store = nullptr;
 };

@@ -8,6 +8,7 @@
 #include "engine/core/ref.h"
 #include "platform/ad_network/banner_view.h"
 #include "sdk/ads/ad_base.h"
+#include "sdk/ads/ad_clicked_flags.h"
 
 namespace Vexlor::Scripts {
 
@@ -26,7 +27,7 @@ class BannerAd : public AdBase {
     bool isShowing = false;
 
     // The player left the app through a banner; the app-open side clears it.
-    static inline bool IsAdClicked = false;
+    static inline bool& IsAdClicked = AdClickedFlags::banner;
 
     BannerPosition Position() const { return position; }
     bool IsCollapsible() const { return isCollapsible; }

@@ -6,6 +6,7 @@
 
 #include "engine/core/ref.h"
 #include "sdk/ads/ad_base.h"
+#include "sdk/ads/ad_clicked_flags.h"
 
 namespace Vexlor::Scripts {
 
@@ -21,7 +22,7 @@ class NativeAd : public AdBase {
     bool isShowing = false;
     int retryAttempt = 0;
 
-    static inline bool IsAdClicked = false;
+    static inline bool& IsAdClicked = AdClickedFlags::native;
 
     bool IsLoaded() const { return isLoaded; }
     bool IsShowing() const { return isShowing; }

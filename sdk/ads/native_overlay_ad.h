@@ -7,6 +7,7 @@
 #include "engine/core/ref.h"
 #include "platform/ad_network/banner_view.h"
 #include "sdk/ads/ad_base.h"
+#include "sdk/ads/ad_clicked_flags.h"
 
 namespace Vexlor::Scripts {
 
@@ -24,7 +25,7 @@ class NativeOverlayAd : public AdBase {
     bool isShowing = false;
     int retryAttempt = 0;
 
-    static inline bool IsAdClicked = false;
+    static inline bool& IsAdClicked = AdClickedFlags::nativeOverlay;
 
     BannerPosition Position() const { return position; }
     const NativeStyle& Style() const { return style; }

@@ -17,7 +17,10 @@
 #include "platform/consent/consent_module.h"
 #include "platform/services.h"
 #include "sdk/ads/ad_base.h"
+#include "sdk/ads/ad_clicked_flags.h"
 #include "sdk/ads/ads_utilities.h"
+#include "sdk/ads/app_open_ad.h"
+#include "sdk/ads/app_open_ad_manager.h"
 #include "sdk/ads/app_open_state.h"
 #include "sdk/ads/banner_ad.h"
 #include "sdk/ads/banner_ad_manager.h"
@@ -33,6 +36,11 @@
 namespace ads_test {
 
 using namespace Vexlor::Scripts;
+
+inline AppOpenAdRequest AppOpenUnit(std::string name, std::string id, AppOpenPosition position,
+                                    bool autoReload = true) {
+    return AppOpenAdRequest(std::move(name), AdNetwork::Admob, std::move(id), "", position, autoReload);
+}
 
 inline AdRequestInfo Unit(std::string name, std::string id, std::string id2 = "", bool autoReload = true) {
     return AdRequestInfo(std::move(name), AdNetwork::Admob, std::move(id), std::move(id2), autoReload);
@@ -75,6 +83,9 @@ class AdsFixture : public testing::Test {
         InterstitialAdManager::waitingForInter = false;
         RewardedAd::IsShowing = false;
         RewardedAd::rewardedAction = nullptr;
+        AppOpenAd::IsShowing = false;
+        AdClickedFlags::banner = AdClickedFlags::native = AdClickedFlags::nativeOverlay = false;
+        OutFromRateFlag::value = false;
         AdBase::OnAdLoaded.Clear();
         BannerAd::IsAdClicked = false;
         BannerAdManager::CurrentBanner = nullptr;

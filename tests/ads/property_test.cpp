@@ -21,7 +21,8 @@ constexpr int kRuns = 600;
 class Property : public AdsFixture {
   protected:
     // Frames, noting whether one ad ever replaced another without the
-    // screen being free in between.
+    // screen being free in between, and whether an app-open ad came up
+    // within two seconds of another full-screen ad going away.
     void RunWatchingTheScreen(double seconds) {
         const int frames = static_cast<int>(std::lround(seconds * 60));
         for (int i = 0; i < frames; ++i) {
@@ -29,6 +30,12 @@ class Property : public AdsFixture {
             const platform::FullScreenAd* now = network->OnScreen();
             const platform::AdHandle handle = now ? now->handle : 0;
             if (handle && lastOnScreen && handle != lastOnScreen) overlapped = true;
+            const double time = world->clock().Time();
+            if (handle && handle != lastOnScreen && now->format == platform::AdFormat::AppOpen &&
+                time - otherGoneAt < 2.0)
+                appOpenTooSoon = true;
+            if (!handle && lastOnScreen && lastFormat != platform::AdFormat::AppOpen) otherGoneAt = time;
+            if (handle) lastFormat = now->format;
             lastOnScreen = handle;
         }
     }
@@ -48,9 +55,12 @@ class Property : public AdsFixture {
                 strayBanner = true;
     }
     platform::AdHandle lastOnScreen = 0;
+    platform::AdFormat lastFormat = platform::AdFormat::Interstitial;
+    double otherGoneAt = -100;
     bool overlapped = false;
     bool twoBanners = false;
     bool strayBanner = false;
+    bool appOpenTooSoon = false;
 };
 
 const char* const kBannerNames[] = {"BANNER_COLLAP_PLAY_112", "BANNER_PLAY_112", "BANNER_RESULT_112", "NOPE"};
@@ -87,6 +97,8 @@ TEST_F(Property, CallbacksAnswerAsPromisedAndShowingFlagsSettle) {
         normal.listNativeOverlayOrder = {NativeOverlaysAdRequest("NATIVE_OVERLAY_112", AdNetwork::Admob, "no",
                                                                  "", BannerPosition::Center, NativeStyle{},
                                                                  chance(0.5))};
+        priority.listAOAOrder = {AppOpenUnit("AOA_SPLASH_112", "o1", AppOpenPosition::AppOpen, chance(0.5))};
+        normal.listAOAOrder = {AppOpenUnit("ONRESUME_112", "o2", AppOpenPosition::OnResume, chance(0.5))};
         // A fresh device for every run, on the one store the fixture opened.
         world.reset();
         ResetStatics();
@@ -95,11 +107,16 @@ TEST_F(Property, CallbacksAnswerAsPromisedAndShowingFlagsSettle) {
         lastOnScreen = 0;
         twoBanners = strayBanner = false;
         for (auto& f : config.formats) f.collapseAfter = std::uniform_real_distribution<double>(0, 6)(rng);
+        otherGoneAt = -100;
         Build(priority, normal, config);
         bool online = true;
         bool background = false;
         ads->desTimeWaitInters = std::uniform_int_distribution<int>(0, 10)(rng);
+        ads->waitingInBackgroundShowOnresume = chance(0.5);
         ads->InitLoadAds();
+        // The loading screen's end: the splash app-open ad, when it came in time.
+        RunWatchingTheScreen(std::uniform_real_distribution<double>(0, 5)(rng));
+        AdsUtilities::AppOpen()->ShowAppOpenAd();
         EndLoading();
 
         struct Request {
@@ -108,7 +125,7 @@ TEST_F(Property, CallbacksAnswerAsPromisedAndShowingFlagsSettle) {
         };
         std::vector<std::shared_ptr<Request>> inter, rewarded;
         for (int step = 0; step < 30; ++step) {
-            const int action = std::uniform_int_distribution<int>(0, 12)(rng);
+            const int action = std::uniform_int_distribution<int>(0, 14)(rng);
             auto* banners = AdsUtilities::BannerManager();
             const char* bannerName = kBannerNames[std::uniform_int_distribution<int>(0, 3)(rng)];
             auto onScreenBanner = [&]() -> platform::InlineAdId {
@@ -152,15 +169,32 @@ TEST_F(Property, CallbacksAnswerAsPromisedAndShowingFlagsSettle) {
                     AdsUtilities::NativeOverlay()->ShowNativeOverlay("NATIVE_OVERLAY_112");
                 else
                     AdsUtilities::NativeOverlay()->HideNativeOverlay("NATIVE_OVERLAY_112");
+            } else if (action == 13) {
+                // The player left through a banner or native ad, or a screen of ours.
+                bool* flags[] = {&AdClickedFlags::banner, &AdClickedFlags::native,
+                                 &AdClickedFlags::nativeOverlay, &OutFromRateFlag::value};
+                *flags[std::uniform_int_distribution<int>(0, 3)(rng)] = true;
+            } else if (action == 14) {
+                // Back from the background for a while: long or short of the 15 s rule.
+                world->SetPaused(true);
+                RunWatchingTheScreen(std::uniform_real_distribution<double>(0, 25)(rng));
+                world->SetPaused(false);
+                background = false;
             }
             CheckBanners();
             RunWatchingTheScreen(std::uniform_real_distribution<double>(0, 4)(rng));
             CheckBanners();
         }
-        if (background) world->SetPaused(false);
-        // Whatever is still up closes; then everything settles.
-        for (int i = 0; i < 10 && network->OnScreen(); ++i) {
+        if (background) {
+            world->SetPaused(false);
+            // The return's on-resume check has its moment first.
+            RunWatchingTheScreen(0.5);
+        }
+        // Whatever is still up closes, and so does an on-resume ad that a
+        // last click's return brings; then everything settles.
+        for (int i = 0; i < 10; ++i) {
             RunWatchingTheScreen(4);
+            if (!network->OnScreen()) break;
             if (network->Close()) lastOnScreen = 0;
         }
         online = true;
@@ -168,6 +202,7 @@ TEST_F(Property, CallbacksAnswerAsPromisedAndShowingFlagsSettle) {
         RunWatchingTheScreen(15);
         SCOPED_TRACE(seed);
         ASSERT_FALSE(overlapped) << "an ad was put on screen over another";
+        ASSERT_FALSE(appOpenTooSoon) << "an app-open ad came within 2 s of another full-screen ad";
         ASSERT_FALSE(twoBanners) << "two banners were on screen at once";
         ASSERT_FALSE(strayBanner) << "a banner was on screen that the manager does not name";
         ASSERT_EQ(network->Banners().StaleCalls(), 0) << "a banner view was used after it was destroyed";
@@ -182,6 +217,8 @@ TEST_F(Property, CallbacksAnswerAsPromisedAndShowingFlagsSettle) {
         for (auto& r : rewarded) ASSERT_LE(r->calls, 1);
         ASSERT_FALSE(InterstitialAd::IsShowing);
         ASSERT_FALSE(RewardedAd::IsShowing);
+        ASSERT_FALSE(AppOpenAd::IsShowing);
+        ASSERT_FALSE(AdsUtilities::AppOpen()->CheckPending());
         ASSERT_FALSE(world->Paused());
         ASSERT_FALSE(panel->ActiveSelf()) << "the loading panel is left on screen";
         for (const auto& ref : AdsUtilities::InterstitialManager()->listInterAd) {

@@ -30,7 +30,8 @@ TEST(StartLevel, AFreshFolderStartsAtTheLevelAndKeepsItIntoTheGameScene) {
     ASSERT_TRUE(game);
     EXPECT_EQ(ApplyStartLevel(7), std::nullopt);
     EXPECT_EQ(game->store().GetInt("CurrentLevel", -1), 7);
-    for (int i = 0; i < 30; ++i) game->world().Frame();
+    // The loading screen's five seconds and its last tenth.
+    for (int i = 0; i < 5.2 * 60 && game->world().ActiveSceneName() != "game"; ++i) game->world().Frame();
     engine::log::SetStderrEnabled(true);
     EXPECT_EQ(game->world().ActiveSceneName(), "game");
     EXPECT_EQ(game->store().GetInt("CurrentLevel", -1), 7) << "the first-run set-up ran before, not after";

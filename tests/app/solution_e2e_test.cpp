@@ -77,11 +77,13 @@ TEST(PlaySolution, TappingNextOnTheWinPopupMovesToLevelTwo) {
     const fs::path script = temp.Path() / "next.json";
     // Well after the win popup shows (boot, one stroke, the win sequence).
     WriteFile(script, R"([{"at": 25, "tap": "Canvas/Win/Footer/Next"}, {"at": 26, "quit": true}])");
-    ChildResult r = RunChild(RUBOUT_EXE,
-                             // Answered at once, so the consent form does not cover the win popup.
-                             {"--headless", "--level", "1", "--play-solution", "--consent", "accept-all",
-                              "--script", script.string(), "--data-dir", data.string()},
-                             {}, kLimit);
+    ChildResult r =
+        RunChild(RUBOUT_EXE,
+                 // Answered at once, so the consent form does not cover the win popup.
+                 // The splash app-open ad that follows closes by itself.
+                 {"--headless", "--level", "1", "--play-solution", "--consent", "accept-all",
+                  "--ads-auto-close", "3", "--script", script.string(), "--data-dir", data.string()},
+                 {}, kLimit);
     ASSERT_EQ(r.exitCode, 0) << Describe(r);
     auto store = engine::KeyValueStore::Open(data);
     ASSERT_TRUE(store);

@@ -33,7 +33,8 @@ TEST(Startup, AFreshDataFolderGetsTheFirstRunKeysAndTheGameSceneOpens) {
     auto game = Start(data, "en_GB.UTF-8");
     ASSERT_TRUE(game);
     engine::World& world = game->world();
-    for (int i = 0; i < 30; ++i) world.Frame();
+    // The loading screen's five seconds and its last tenth.
+    for (int i = 0; i < 5.2 * 60 && world.ActiveSceneName() != "game"; ++i) world.Frame();
     engine::log::SetStderrEnabled(true);
 
     EXPECT_EQ(world.ActiveSceneName(), "game");
@@ -51,11 +52,13 @@ TEST(Startup, AFreshDataFolderGetsTheFirstRunKeysAndTheGameSceneOpens) {
     ASSERT_NE(Vexlor::Scripts::FirebaseManager::Instance, nullptr);
     EXPECT_EQ(Vexlor::Scripts::FirebaseManager::Instance->GetRemoteConfigIntValue("TIME_FOR_INTER_112", -1),
               30);
-    // The consent flow writes its reasoning at error level on purpose; any
-    // other error is a fault.
+    // The consent flow writes its reasoning at error level on purpose, and
+    // so does the loading screen its splash moment; any other error is a
+    // fault.
     std::vector<std::string> errors;
     for (const auto& line : capture.Lines())
-        if (line.level == engine::log::Level::Error && !line.text.starts_with("CMP"))
+        if (line.level == engine::log::Level::Error && !line.text.starts_with("CMP") &&
+            line.text != "showAOA")
             errors.push_back(line.text);
     EXPECT_TRUE(errors.empty()) << errors.front();
 }

@@ -35,10 +35,11 @@ TEST(Ads, AfterConsentThePacedInterstitialShowsAndItsRevenueIsReported) {
                                                 "INTER_RESULT_DEFAULT_112": true}})";
     Script script;
     script.Quit(20);
-    GameRun run = RunGame(temp.Path() / "d",
-                          {"--level", "1", "--consent", "accept-all", "--ads-auto-close", "5",
-                           "--play-solution", "--remote-config", remote.string()},
-                          &script);
+    GameRun run =
+        RunGame(temp.Path() / "d",
+                {"--level", "1", "--consent", "accept-all", "--ads-auto-close", "5", "--play-solution",
+                 "--remote-config", remote.string(), "--loading-time", kShortLoading},
+                &script);
     ASSERT_TRUE(run.Ok()) << run.Describe();
     EXPECT_TRUE(InOrder(run.EventNames(), {"WIN_LEVEL_001", "INTERSTITIAL_ADS"})) << Joined(run.EventNames());
     EXPECT_EQ(run.StoredInt("cmp_accept"), 1);
@@ -73,7 +74,7 @@ TEST(Ads, WithTheShippedPacingTheInterstitialComesAtTheThirdLevelOnItsCard) {
     script.Quit(32);
     GameRun run = RunGame(temp.Path() / "d",
                           {"--level", "1", "--consent", "accept-all", "--ads-auto-close", "5",
-                           "--play-solution", "--size", "540x960"},
+                           "--play-solution", "--size", "540x960", "--loading-time", kShortLoading},
                           &script);
     ASSERT_TRUE(run.Ok()) << run.Describe();
     const std::vector<std::string> names = run.EventNames();
@@ -107,8 +108,10 @@ TEST(Ads, AHintIsBoughtWithARewardedAdWatchedToTheReward) {
         script.Screenshot(press + 6, shot);
         script.Tap(press + c.closeAt, "Ad Screen/Screen/Close");
         script.Quit(press + c.closeAt + 4);
-        GameRun run = RunGame(temp.Path() / "d",
-                              {"--level", "4", "--consent", "accept-all", "--size", "540x960"}, &script);
+        GameRun run = RunGame(
+            temp.Path() / "d",
+            {"--level", "4", "--consent", "accept-all", "--size", "540x960", "--loading-time", kShortLoading},
+            &script);
         ASSERT_TRUE(run.Ok()) << run.Describe();
         const std::vector<std::string> names = run.EventNames();
         EXPECT_TRUE(InOrder(names, {"VIDEO_REWARD"})) << Joined(names);
@@ -148,7 +151,8 @@ TEST(Ads, AStrokeOnTheConsentFormLeavesTheLevelAlone) {
         Script script;
         const double end = script.Stroke(1.5, RecordedStrokes(1, "win").front());
         script.Quit(end + 4);
-        GameRun run = RunGame(temp.Path() / "d", {"--consent-region", region}, &script);
+        GameRun run = RunGame(temp.Path() / "d",
+                              {"--consent-region", region, "--loading-time", kShortLoading}, &script);
         ASSERT_TRUE(run.Ok()) << run.Describe();
         const std::vector<std::string> names = run.EventNames();
         const bool won = std::find(names.begin(), names.end(), "WIN_LEVEL_001") != names.end();

@@ -43,7 +43,9 @@ TEST(PhysicalMap, AStrokeThatCutsNothingUsefulPutsTheMapBackWithoutNewEvents) {
 
     std::vector<std::string> beforeWin;
     for (const auto& e : run.Analytics())
-        if (e.time > kPlaying - kFrame && e.time < winStart) beforeWin.push_back(e.name);
+        // The ads' own load reports come when the network answers, play or no play.
+        if (e.time > kPlaying - kFrame && e.time < winStart && !e.name.ends_with("_ADS_LOAD_FAIL"))
+            beforeWin.push_back(e.name);
     EXPECT_TRUE(beforeWin.empty()) << "putting the map back is no new play and no end: " << Joined(beforeWin);
     auto win = run.Event("WIN_LEVEL_009");
     ASSERT_TRUE(win) << "the map stayed in play for the next stroke: " << run.Describe();

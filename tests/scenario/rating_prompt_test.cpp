@@ -58,8 +58,8 @@ GameRun Play(const TempDir& temp, int stars, const std::vector<std::string>& mor
     script.Quit(confirmed + 1.0);
     // No consent, so no ad is ever requested: the paced interstitials would
     // stand over the win popups this script taps through.
-    std::vector<std::string> args{"--level",         "1",         "--remote-config",
-                                  document.string(), "--consent", "reject-all"};
+    std::vector<std::string> args{"--level",   "1",          "--remote-config", document.string(),
+                                  "--consent", "reject-all", "--loading-time",  kShortLoading};
     args.insert(args.end(), more.begin(), more.end());
     return RunGame(temp.Path() / "d", args, &script);
 }

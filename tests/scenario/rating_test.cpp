@@ -15,7 +15,9 @@
 #include "engine/core/world.h"
 #include "engine/store/key_value_store.h"
 #include "engine/ui/image.h"
+#include "platform/ad_network/ad_network.h"
 #include "platform/services.h"
+#include "sdk/ads/app_open_state.h"
 #include "tests/support/temp_dir.h"
 #include "ui/rate_manager.h"
 #include "ui/rate_ui.h"
@@ -38,10 +40,20 @@ class Rating : public ::testing::Test {
     void SetUp() override {
         std::vector<engine::ContentError> errors;
         // Outside the EEA no consent form stands over the popup.
-        game = app::Game::Create(
-            {.dataDir = data.Path(), .contentRoot = engine::ContentRoot(), .consentRegion = "other"}, errors);
+        // The splash app-open ad that comes with the ads closes by itself.
+        game = app::Game::Create({.dataDir = data.Path(),
+                                  .contentRoot = engine::ContentRoot(),
+                                  .adsAutoClose = 3,
+                                  .consentRegion = "other"},
+                                 errors);
         ASSERT_TRUE(game);
-        ASSERT_TRUE(RunUntil([] { return UIController::uicon && UIController::uicon->playing; }, 10));
+        auto* network = world().GetSubsystem<platform::AdNetwork>();
+        ASSERT_TRUE(RunUntil(
+            [network] {
+                return UIController::uicon && UIController::uicon->playing && !network->OnScreen() &&
+                       !Vexlor::Scripts::AppOpenState::isShowingAd;
+            },
+            15));
         ASSERT_TRUE(RateManager::rate);
     }
     engine::World& world() { return game->world(); }

@@ -176,6 +176,27 @@ GameRun RunGame(const fs::path& data, const std::vector<std::string>& args, cons
         all.push_back("--consent-region");
         all.push_back("other");
     }
+    // Those runs have no use for the loading screen's five seconds either,
+    // nor for an app-open ad over the level at start or at every return:
+    // their network's app-open units never fill, and the loading screen
+    // hands over once the remote configuration has answered.
+    auto given = [&args](const char* flag) {
+        return std::find(args.begin(), args.end(), flag) != args.end();
+    };
+    if (!consentGiven && !given("--loading-time")) {
+        all.push_back("--loading-time");
+        all.push_back(kShortLoading);
+    }
+    if (!consentGiven && !given("--ad-network")) {
+        auto network =
+            nlohmann::json::parse(ReadText(engine::ContentRoot() / "services" / "ad_network.json"));
+        network["formats"]["app_open"]["fillRate"] = 0;
+        const fs::path file = data.parent_path() / (data.filename().string() + "-ad-network.json");
+        fs::create_directories(file.parent_path());
+        std::ofstream(file, std::ios::binary | std::ios::trunc) << network.dump(1);
+        all.push_back("--ad-network");
+        all.push_back(file.string());
+    }
     if (script) {
         const fs::path file = data.parent_path() / (data.filename().string() + "-script.json");
         fs::create_directories(file.parent_path());

@@ -25,6 +25,11 @@ using rubout_test::TempDir;
 using test::ChildResult;
 
 constexpr double kPlaying = 1.0;
+// The loading screen's fill in runs that are about something other than
+// the ads (those that name no consent answer or region).
+// Long enough for the remote configuration to answer first, too short for
+// any ad to load: no splash ad.
+constexpr const char* kShortLoading = "0.4";
 // One headless frame; the game's clock moves in these steps only.
 constexpr double kFrame = 1.0 / 60.0;
 

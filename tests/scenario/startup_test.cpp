@@ -13,8 +13,9 @@ namespace rubout::scenario {
 namespace {
 
 TEST(Startup, ARemoteLevelListDecidesTheFirstLevelOfTheFirstRun) {
-    // The loading scene hands over only once the fetch has answered, so the
-    // catalogue is filled from the fetched list, not the in-app default.
+    // The loading screen hands over after the fetch has answered (even the
+    // short one these runs have), so the catalogue is filled from the
+    // fetched list, not the in-app default.
     TempDir temp;
     const fs::path document = temp.Path() / "remote.json";
     std::ofstream(document) << R"({"parameters": {"LEVEL_LIST_112": "4,6,1,2,3,5,7,8,9,11,12,14,15"}})";

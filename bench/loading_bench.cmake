@@ -1,0 +1,3 @@
+rubout_bench(loading_bench SOURCES ${CMAKE_CURRENT_SOURCE_DIR}/loading_bench.cpp LIBS rubout_app)
+target_compile_definitions(loading_bench PRIVATE RUBOUT_EXE="$<TARGET_FILE:rubout>")
+add_dependencies(loading_bench rubout)
