@@ -19,6 +19,7 @@
 #include "engine/content/content_root.h"
 #include "engine/core/world.h"
 #include "engine/log/log.h"
+#include "engine/render/renderer.h"
 #include "platform/ad_network/ad_network.h"
 #include "platform/ad_network/banner_view.h"
 #include "sdk/ads/ads_utilities.h"
@@ -42,12 +43,15 @@ bool RunUntil(engine::World& w, int frames, const std::function<bool()>& done) {
     return done();
 }
 
-void Frames(engine::World& w, int count, bench::Samples& into) {
+// Draw calls of the last frame of a run: the driver's cost on the main
+// thread grows with them, which is where a banner's cost shows.
+size_t Frames(engine::World& w, const engine::Renderer& renderer, int count, bench::Samples& into) {
     for (int i = 0; i < count; ++i) {
         const bench::Stopwatch watch;
         w.Frame();
         into.Add(watch.Elapsed());
     }
+    return renderer.LastFrame().drawCalls;
 }
 
 void BM_BannerFrame(benchmark::State& state) {
@@ -78,22 +82,24 @@ void BM_BannerFrame(benchmark::State& state) {
     if (!ready) return state.SkipWithError("the level or the play banners never got ready");
     BannerAdManager* banners = AdsUtilities::BannerManager();
     constexpr int kFrames = 120;
+    const engine::Renderer& renderer = *game->renderer();
     bench::Samples without, plain, open;
+    size_t drawsWithout = 0, drawsPlain = 0, drawsOpen = 0;
     for (auto _ : state) {
         banners->HideCurrentBanner();
         bench::Samples settle;
-        Frames(w, 30, settle);  // the level settles
-        Frames(w, kFrames, without);
+        Frames(w, renderer, 30, settle);  // the level settles
+        drawsWithout = Frames(w, renderer, kFrames, without);
         banners->ShowBanner("BANNER_PLAY_112");
         w.Frame();  // its texts and picture are drawn once
-        Frames(w, kFrames, plain);
+        drawsPlain = Frames(w, renderer, kFrames, plain);
         banners->HideCurrentBanner();
         // A hidden collapsible banner asks again; it opens when shown.
         if (!RunUntil(w, 60 * 10, [&] { return loaded("BANNER_COLLAP_PLAY_112"); }))
             return state.SkipWithError("the collapsible banner did not load again");
         banners->ShowBanner("BANNER_COLLAP_PLAY_112");
         w.Frame();
-        Frames(w, kFrames, open);
+        drawsOpen = Frames(w, renderer, kFrames, open);
     }
     const double base = without.CpuMs(), baseWall = without.WallMs();
     state.counters["frame_without_cpu_ms"] = base;
@@ -106,6 +112,9 @@ void BM_BannerFrame(benchmark::State& state) {
     state.counters["ratio_wall"] = baseWall > 0 ? plain.WallMs() / baseWall : 0;
     state.counters["ratio_open_cpu"] = base > 0 ? open.CpuMs() / base : 0;
     state.counters["ratio_open_wall"] = baseWall > 0 ? open.WallMs() / baseWall : 0;
+    state.counters["draw_calls_without"] = static_cast<double>(drawsWithout);
+    state.counters["draw_calls_banner"] = static_cast<double>(drawsPlain);
+    state.counters["draw_calls_open_collapsible"] = static_cast<double>(drawsOpen);
     state.counters["banner_max_wall_ms"] = std::max(bench::MaxMs(plain.wall), bench::MaxMs(open.wall));
     state.counters["banner_max_cpu_ms"] = std::max(bench::MaxMs(plain.cpu), bench::MaxMs(open.cpu));
 }
