@@ -33,7 +33,8 @@ TEST(Banners, TheResultBannerOpensOverTheFooterAndThePlayBannerSitsUnderTheNextL
     script.Quit(23);
     GameRun run = RunGame(temp.Path() / "d",
                           {"--level", "1", "--consent", "accept-all", "--ads-auto-close", "3",
-                           "--play-solution", "--size", "540x960"},
+                           // A short loading screen: no splash ad comes over the level.
+                           "--loading-time", "0.4", "--play-solution", "--size", "540x960"},
                           &script);
     ASSERT_TRUE(run.Ok()) << "the open banner's button, the next button over the folded banner and the "
                              "banner itself could all be tapped: "
@@ -61,9 +62,10 @@ TEST(Banners, TheAdsTestScreenShowsAndHidesUnitsByName) {
     script.Screenshot(7.5, hidden);
     script.Tap(8, "Ads Test/Canvas/Interstitial/Show");
     script.Quit(12);
-    GameRun run = RunGame(
-        temp.Path() / "d",
-        {"--ads-test", "--consent", "accept-all", "--ads-auto-close", "3", "--size", "540x960"}, &script);
+    GameRun run = RunGame(temp.Path() / "d",
+                          {"--ads-test", "--consent", "accept-all", "--ads-auto-close", "3", "--loading-time",
+                           "0.4", "--size", "540x960"},
+                          &script);
     ASSERT_TRUE(run.Ok()) << run.Describe();
     const std::string log = LogOf(run);
     EXPECT_NE(log.find("Showing Native Overlay ad."), std::string::npos);
