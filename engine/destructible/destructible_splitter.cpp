@@ -185,25 +185,35 @@ DestructibleSprite* DestructibleSplitter::MakePiece(DestructibleSprite& sprite, 
     if (!sprite.Enabled()) copy->SetEnabled(false);
 
     // The piece's pixels leave the original's texture for a cropped one, in
-    // the runs its shape was taken in.
+    // the runs its shape was taken in. The crop is written once, row by row
+    // from its top: only the gaps between runs are cleared, not the bytes
+    // copied over them.
     Image& source = sprite.image.EditPixels();
-    Image pixels{
-        crop.Width(), crop.Height(),
-        std::vector<uint8_t>(static_cast<size_t>(crop.Width()) * static_cast<size_t>(crop.Height()) * 4)};
-    for (const PixelBox& run : taken) {
+    const size_t cropWidth = static_cast<size_t>(crop.Width());
+    std::vector<PixelBox> runs = taken;
+    std::sort(runs.begin(), runs.end(),
+              [](const PixelBox& a, const PixelBox& b) { return a.y0 != b.y0 ? a.y0 > b.y0 : a.x0 < b.x0; });
+    std::vector<uint8_t> rgba;
+    rgba.reserve(cropWidth * static_cast<size_t>(crop.Height()) * 4);
+    for (const PixelBox& run : runs) {
+        const size_t at =
+            (static_cast<size_t>(crop.y1 - 1 - run.y0) * cropWidth + static_cast<size_t>(run.x0 - crop.x0)) *
+            4;
+        if (rgba.size() < at) rgba.resize(at);
         uint8_t* from =
             &source
                  .rgba[(static_cast<size_t>(source.height - 1 - run.y0) * static_cast<size_t>(source.width) +
                         static_cast<size_t>(run.x0)) *
                        4];
-        uint8_t* to =
-            &pixels.rgba[(static_cast<size_t>(crop.y1 - 1 - run.y0) * static_cast<size_t>(crop.Width()) +
-                          static_cast<size_t>(run.x0 - crop.x0)) *
-                         4];
         const size_t bytes = static_cast<size_t>(run.Width()) * 4;
-        std::memcpy(to, from, bytes);
+        // Runs never overlap, but a copy that did must still land in place.
+        const size_t overlap = std::min(bytes, rgba.size() - at);
+        std::memcpy(rgba.data() + at, from, overlap);
+        rgba.insert(rgba.end(), from + overlap, from + bytes);
         std::memset(from, 0, bytes);
     }
+    rgba.resize(cropWidth * static_cast<size_t>(crop.Height()) * 4);
+    Image pixels{crop.Width(), crop.Height(), std::move(rgba)};
     sprite.image.MarkDirty({crop.x0, source.height - crop.y1, crop.Width(), crop.Height()});
     const Vec2 cropOrigin =
         sprite.origin + Vec2{static_cast<float>(crop.x0), static_cast<float>(crop.y0)} / sprite.resolution;

@@ -93,7 +93,6 @@ void SpriteShape::AddTraced(std::vector<Outline>& fresh, std::vector<size_t>& fr
         TracedOutline t;
         t.outline = std::move(o);
         t.outline.id = nextId++;
-        t.simple = SimplifyOutline(t.outline.points, settings.simplifyTolerance);
         freshIndices.push_back(outlines.size());
         outlines.push_back(std::move(t));
     }
@@ -546,7 +545,6 @@ SpriteShape SpriteShape::ExtractPart(size_t part, PixelBox& crop, std::vector<Pi
         o.seedY -= crop.y0;
         o.momentX -= o.area * crop.x0;
         o.momentY -= o.area * crop.y0;
-        for (Vec2& p : t.simple) p -= shift;
     }
     out.outlines = std::move(moved);
     out.nextId = nextId;

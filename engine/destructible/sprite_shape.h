@@ -78,8 +78,6 @@ class SpriteShape {
 
     size_t OutlineCount() const { return outlines.size(); }
     const Outline& OutlineAt(size_t i) const { return outlines[i].outline; }
-    // The simplified path the covers were made from.
-    const std::vector<Vec2>& SimplifiedOutline(size_t i) const { return outlines[i].simple; }
     const std::vector<ShapePart>& Parts() const { return parts; }
     // The part holding an opaque pixel, or -1.
     int PartAt(int x, int y) const;
@@ -100,7 +98,6 @@ class SpriteShape {
   private:
     struct TracedOutline {
         Outline outline;
-        std::vector<Vec2> simple;
         uint32_t parent = 0;  // holes: the id of the outer outline around them
     };
     // The pieces covering one 4-connected group of a part's pixels within
