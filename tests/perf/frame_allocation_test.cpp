@@ -35,8 +35,6 @@
 #include "platform/ad_network/ad_network.h"
 #include "platform/ad_network/banner_view.h"
 #include "sdk/ads/ads_utilities.h"
-#include "sdk/ads/app_open_ad.h"
-#include "sdk/ads/app_open_ad_manager.h"
 #include "sdk/ads/banner_ad_manager.h"
 #include "sdk/ads/interstitial_ad.h"
 #include "sdk/ads/interstitial_ad_manager.h"
@@ -61,20 +59,17 @@ bool AdsIdle(engine::World& w) {
         for (const auto& ref : rewarded->listRewardedAd)
             if (auto* unit = dynamic_cast<const RewardedAdAdmob*>(ref.Get()); !unit || !unit->LoadedAd())
                 return false;
-    if (auto* appOpen = AdsUtilities::AppOpen())
-        for (const auto& ref : appOpen->listAppOpenAd)
-            if (auto* unit = dynamic_cast<const AppOpenAdAdmob*>(ref.Get()); !unit || !unit->LoadedAd())
-                return false;
     return true;
 }
 
 // A banner or overlay view without its ad has a load under way (or a retry
-// waiting, when the network did not fill it).
+// waiting, when the network did not fill it); an open collapsible banner
+// folds by itself after a while. Both are events, not the steady frame.
 bool BannersSettled(engine::World& w) {
     auto* network = w.GetSubsystem<platform::AdNetwork>();
     if (!network) return true;
     for (const platform::InlineAd& view : network->Banners().Views())
-        if (!view.hasAd) return false;
+        if (!view.hasAd || view.expanded) return false;
     return true;
 }
 
@@ -127,7 +122,7 @@ class PlayedGame {
                   (!withAds || RunFramesUntil(w, 60 * 120, [&w] { return AdsIdle(w); }));
         // The banners' loads answer too, when they fill within a few
         // seconds; a retry still waiting is the framework idling as well.
-        if (started && withAds) RunFramesUntil(w, 60 * 10, [&w] { return BannersSettled(w); });
+        if (started && withAds) RunFramesUntil(w, 60 * 15, [&w] { return BannersSettled(w); });
     }
     ~PlayedGame() {
         game.reset();
