@@ -60,9 +60,10 @@ class FontLibrary {
     // name one). Null when the file or face is missing.
     const FontFace* Face(const FontAsset& asset, size_t entry, std::string_view region, int pixelSize);
 
-    // Where a font file is, or nothing. Asked of the disk once per file and folder.
-    std::optional<std::filesystem::path> Locate(std::string_view file,
-                                                const std::filesystem::path& assetFolder);
+    // Where a font file is, or nothing. Asked of the disk once per file and
+    // folder; the answer is the library's own, so asking again copies nothing.
+    const std::optional<std::filesystem::path>& Locate(std::string_view file,
+                                                       const std::filesystem::path& assetFolder);
     // The face number of a region ("JP", ...) or a number ("2") in a file; -1 when there is none.
     long FaceIndex(const std::filesystem::path& file, std::string_view face);
 
