@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "engine/text/font_asset.h"
+#include "engine/text/text_layout.h"
 
 namespace engine {
 
@@ -69,6 +70,9 @@ class FontLibrary {
 
     size_t OpenFaceCount() const { return faces.size(); }
 
+    // LayoutText's working memory, kept so laying out again allocates nothing.
+    LayoutWork& Work() { return work; }
+
   private:
     std::optional<std::filesystem::path> Search(std::string_view file,
                                                 const std::filesystem::path& assetFolder) const;
@@ -84,6 +88,7 @@ class FontLibrary {
         located;                                  // "<file>|<asset folder>"
     std::set<std::string, std::less<>> reported;  // missing files and faces, logged once
     std::string keyScratch;
+    LayoutWork work;
 };
 
 }  // namespace engine
