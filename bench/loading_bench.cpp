@@ -112,7 +112,7 @@ Vexlor::Scripts::LoadingUI* Screen(engine::World& world) {
 void BM_LoadingScreenFrame(benchmark::State& state) {
     engine::log::SetStderrEnabled(false);
     bench::SplitTimer filling, still;
-    long allocated = 0, stillAllocated = 0, frames = 0, costliest = 0;
+    long allocated = 0, afterStartUp = 0, stillAllocated = 0, frames = 0, costliest = 0;
     for (auto _ : state) {
         // Every frame of the loading screen after its first, from the start
         // on: the first seconds are when the rest of the start (the pictures
@@ -132,6 +132,9 @@ void BM_LoadingScreenFrame(benchmark::State& state) {
             counting = false;
             if (world.ActiveScene() != 0) break;
             allocated += allocations.load();
+            // The start-up's one-off answers (services, consent form) all
+            // come in the first second; after it only the screen works.
+            if (counted >= 60) afterStartUp += allocations.load();
             costliest = std::max(costliest, allocations.load());
             ++counted;
         }
@@ -156,6 +159,7 @@ void BM_LoadingScreenFrame(benchmark::State& state) {
     engine::log::SetStderrEnabled(true);
     state.counters["framesCounted"] = static_cast<double>(frames) / state.iterations();
     state.counters["allocationsAfterFirstFrame"] = static_cast<double>(allocated) / state.iterations();
+    state.counters["allocationsAfterFirstSecond"] = static_cast<double>(afterStartUp) / state.iterations();
     state.counters["costliestFrameAllocations"] = static_cast<double>(costliest);
     state.counters["baseAllocations"] = static_cast<double>(stillAllocated) / state.iterations();
     bench::ReportAgainstBaseline(state, filling, still);
