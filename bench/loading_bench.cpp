@@ -6,17 +6,20 @@
 // same program started only to print its help (the cost of starting a
 // process at all). The goal: under 150 ms.
 //
-// The frame: the loading screen's frames while its bar fills and its label
-// counts, once the rest of the start has settled, counted for allocations
-// (the goal: none) and timed against the same frames with the fill stopped.
+// The frame: every frame of the loading screen after its first, in a real
+// start, while its bar fills and its label counts, counted for allocations
+// (the goal: none) and timed against as many frames of the same start with
+// the fill stopped.
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
 #include <spawn.h>
 #include <sys/wait.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cstdlib>
 #include <filesystem>
+#include <memory>
 #include <new>
 #include <string>
 #include <vector>
@@ -87,52 +90,77 @@ void BM_ProcessStartToFirstLoadingFrame(benchmark::State& state) {
 }
 BENCHMARK(BM_ProcessStartToFirstLoadingFrame)->Unit(benchmark::kMillisecond)->Iterations(15);
 
+std::unique_ptr<rubout::app::Game> StartGame() {
+    // A real start: the scene's own fill, the consent form waiting for the
+    // player, the services answering as they come. Drawn, as a phone draws it.
+    std::vector<engine::ContentError> errors;
+    return rubout::app::Game::Create({.contentRoot = engine::ContentRoot(),
+                                      .simulatedClock = true,
+                                      .seed = 1,
+                                      .headless = true,
+                                      .width = 540,
+                                      .height = 960,
+                                      .openRenderer = true},
+                                     errors);
+}
+
+Vexlor::Scripts::LoadingUI* Screen(engine::World& world) {
+    engine::GameObject* loading = world.Find("Loading");
+    return loading ? loading->GetComponent<Vexlor::Scripts::LoadingUI>() : nullptr;
+}
+
 void BM_LoadingScreenFrame(benchmark::State& state) {
     engine::log::SetStderrEnabled(false);
     bench::SplitTimer filling, still;
-    long allocated = 0, stillAllocated = 0;
+    long allocated = 0, afterStartUp = 0, stillAllocated = 0, frames = 0, costliest = 0;
     for (auto _ : state) {
-        // No answer to the consent form and none needed: nothing but the
-        // loading screen works in these frames. Drawn, as a phone draws it.
-        std::vector<engine::ContentError> errors;
-        auto game = rubout::app::Game::Create({.contentRoot = engine::ContentRoot(),
-                                               .simulatedClock = true,
-                                               .seed = 1,
-                                               .headless = true,
-                                               .width = 540,
-                                               .height = 960,
-                                               .openRenderer = true,
-                                               .loadingTime = 30,
-                                               .consent = "reject-all",
-                                               .consentRegion = "other"},
-                                              errors);
+        // Every frame of the loading screen after its first, from the start
+        // on: the first seconds are when the rest of the start (the pictures
+        // drawn ahead, the services' first answers, the consent form) works
+        // alongside the bar. The frame that hands over to the game scene is
+        // not the loading screen's.
+        auto game = StartGame();
         if (!game) return state.SkipWithError("the content does not load");
         engine::World& world = game->world();
-        // A long fill, so the rest of the start (the pictures drawn ahead,
-        // the services' first answers) is over before the frames are looked
-        // at, while the bar still counts: a step every 18 frames.
-        for (int i = 0; i < 600; ++i) world.Frame();
-        allocations = 0;
+        world.Frame();
+        int counted = 0;
         filling.Start();
-        counting = true;
-        for (int i = 0; i < 120; ++i) world.Frame();
-        counting = false;
+        while (world.ActiveScene() == 0 && Screen(world) && Screen(world)->IsLoading() && counted < 1200) {
+            allocations = 0;
+            counting = true;
+            world.Frame();
+            counting = false;
+            if (world.ActiveScene() != 0) break;
+            allocated += allocations.load();
+            // The start-up's one-off answers (services, consent form) all
+            // come in the first second; after it only the screen works.
+            if (counted >= 60) afterStartUp += allocations.load();
+            costliest = std::max(costliest, allocations.load());
+            ++counted;
+        }
         filling.Stop();
-        allocated += allocations.load();
-        // The baseline: the same screen with its fill stopped.
-        if (engine::GameObject* loading = world.Find("Loading"))
-            if (auto* screen = loading->GetComponent<Vexlor::Scripts::LoadingUI>())
-                screen->StopAllSequences();
-        allocations = 0;
+        frames += counted;
+        // The baseline: as many frames of the same start with the fill
+        // stopped after the first frame.
+        auto baseline = StartGame();
+        engine::World& base = baseline->world();
+        base.Frame();
+        if (auto* screen = Screen(base)) screen->StopAllSequences();
         still.Start();
-        counting = true;
-        for (int i = 0; i < 120; ++i) world.Frame();
-        counting = false;
+        for (int i = 0; i < counted && base.ActiveScene() == 0; ++i) {
+            allocations = 0;
+            counting = true;
+            base.Frame();
+            counting = false;
+            stillAllocated += allocations.load();
+        }
         still.Stop();
-        stillAllocated += allocations.load();
     }
     engine::log::SetStderrEnabled(true);
+    state.counters["framesCounted"] = static_cast<double>(frames) / state.iterations();
     state.counters["allocationsAfterFirstFrame"] = static_cast<double>(allocated) / state.iterations();
+    state.counters["allocationsAfterFirstSecond"] = static_cast<double>(afterStartUp) / state.iterations();
+    state.counters["costliestFrameAllocations"] = static_cast<double>(costliest);
     state.counters["baseAllocations"] = static_cast<double>(stillAllocated) / state.iterations();
     bench::ReportAgainstBaseline(state, filling, still);
 }

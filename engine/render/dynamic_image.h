@@ -37,6 +37,20 @@ class DynamicImage {
         state->resized = true;
         state->dirty = {0, 0, state->pixels.width, state->pixels.height};
     }
+    // The same, trading buffers: `image` comes back holding the pixels shown
+    // before, so an owner that draws again and again keeps reusing two.
+    void Replace(Image& image) {
+        std::swap(state->pixels, image);
+        state->resized = true;
+        state->dirty = {0, 0, state->pixels.width, state->pixels.height};
+    }
+    // No pixels; the buffer is kept for the next Replace.
+    void Clear() {
+        state->pixels.width = state->pixels.height = 0;
+        state->pixels.rgba.clear();
+        state->resized = true;
+        state->dirty = {};
+    }
     const Image& Pixels() const { return state->pixels; }
     // Edit in place, then say where (clipped to the image).
     Image& EditPixels() { return state->pixels; }

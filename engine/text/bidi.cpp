@@ -7,8 +7,14 @@
 namespace engine {
 
 int ResolveBidiLevels(std::span<const char32_t> text, std::vector<uint8_t>& levels) {
+    std::vector<BidiType> types;
+    return ResolveBidiLevels(text, levels, types);
+}
+
+int ResolveBidiLevels(std::span<const char32_t> text, std::vector<uint8_t>& levels,
+                      std::vector<BidiType>& t) {
     size_t n = text.size();
-    std::vector<BidiType> t(n);
+    t.resize(n);
     int base = 0;
     bool baseFound = false;
     for (size_t i = 0; i < n; ++i) {

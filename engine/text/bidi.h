@@ -9,11 +9,16 @@
 #include <span>
 #include <vector>
 
+#include "engine/text/script.h"
+
 namespace engine {
 
 // Levels (even: left to right) for one paragraph, one per code point.
 // Returns the paragraph's own level: 0, or 1 when it runs right to left.
 int ResolveBidiLevels(std::span<const char32_t> paragraph, std::vector<uint8_t>& levels);
+// The same, classifying into `types`, kept by a caller that resolves often.
+int ResolveBidiLevels(std::span<const char32_t> paragraph, std::vector<uint8_t>& levels,
+                      std::vector<BidiType>& types);
 
 // The visual order, left to right, of items (runs of one line) with these
 // levels: from the highest level down to the lowest odd one, every stretch

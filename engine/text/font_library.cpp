@@ -54,15 +54,13 @@ FontLibrary::~FontLibrary() {
     if (ready) TTF_Quit();
 }
 
-std::optional<std::filesystem::path> FontLibrary::Locate(std::string_view file,
-                                                         const std::filesystem::path& assetFolder) {
+const std::optional<std::filesystem::path>& FontLibrary::Locate(std::string_view file,
+                                                                const std::filesystem::path& assetFolder) {
     keyScratch.assign(file);
     keyScratch += '|';
     keyScratch += assetFolder.native();
     if (auto it = located.find(keyScratch); it != located.end()) return it->second;
-    auto found = Search(file, assetFolder);
-    located.emplace(keyScratch, found);
-    return found;
+    return located.emplace(keyScratch, Search(file, assetFolder)).first->second;
 }
 
 std::optional<std::filesystem::path> FontLibrary::Search(std::string_view file,
@@ -161,7 +159,7 @@ const FontFace* FontLibrary::Face(const FontAsset& asset, size_t entry, std::str
                                   int pixelSize) {
     if (entry >= asset.chain.size() || pixelSize <= 0) return nullptr;
     const FontEntry& e = asset.chain[entry];
-    auto path = Locate(e.file, asset.folder);
+    const auto& path = Locate(e.file, asset.folder);
     if (!path) {
         std::string searched;
         auto add = [&](const std::filesystem::path& p) {

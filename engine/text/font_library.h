@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "engine/text/font_asset.h"
+#include "engine/text/text_layout.h"
 
 namespace engine {
 
@@ -60,13 +61,17 @@ class FontLibrary {
     // name one). Null when the file or face is missing.
     const FontFace* Face(const FontAsset& asset, size_t entry, std::string_view region, int pixelSize);
 
-    // Where a font file is, or nothing. Asked of the disk once per file and folder.
-    std::optional<std::filesystem::path> Locate(std::string_view file,
-                                                const std::filesystem::path& assetFolder);
+    // Where a font file is, or nothing. Asked of the disk once per file and
+    // folder; the answer is the library's own, so asking again copies nothing.
+    const std::optional<std::filesystem::path>& Locate(std::string_view file,
+                                                       const std::filesystem::path& assetFolder);
     // The face number of a region ("JP", ...) or a number ("2") in a file; -1 when there is none.
     long FaceIndex(const std::filesystem::path& file, std::string_view face);
 
     size_t OpenFaceCount() const { return faces.size(); }
+
+    // LayoutText's working memory, kept so laying out again allocates nothing.
+    LayoutWork& Work() { return work; }
 
   private:
     std::optional<std::filesystem::path> Search(std::string_view file,
@@ -83,6 +88,7 @@ class FontLibrary {
         located;                                  // "<file>|<asset folder>"
     std::set<std::string, std::less<>> reported;  // missing files and faces, logged once
     std::string keyScratch;
+    LayoutWork work;
 };
 
 }  // namespace engine

@@ -57,18 +57,25 @@ bool FitsBox(const TextLayout& layout, std::string_view text, const TextStyle& s
 
 FittedText FitText(FontLibrary& fonts, const FontAsset& asset, std::string_view text, TextStyle style,
                    int minPixelSize, const TextBox& box) {
+    FittedText out;
+    TextLayout spare;
+    FitText(fonts, asset, text, style, minPixelSize, box, out, spare);
+    return out;
+}
+
+void FitText(FontLibrary& fonts, const FontAsset& asset, std::string_view text, TextStyle style,
+             int minPixelSize, const TextBox& box, FittedText& out, TextLayout& spare) {
     const int largest = std::max(1, style.pixelSize);
     const int smallest = std::clamp(minPixelSize, 1, largest);
-    auto layAt = [&](int size) {
+    auto layAt = [&](int size, TextLayout& into) {
         style.pixelSize = size;
-        return LayoutText(fonts, asset, text, style);
+        LayoutText(fonts, asset, text, style, into);
     };
 
-    FittedText out;
     out.pixelSize = largest;
-    out.layout = layAt(largest);
+    layAt(largest, out.layout);
     out.fits = FitsBox(out.layout, text, style, box);
-    if (out.fits || smallest == largest) return out;
+    if (out.fits || smallest == largest) return;
 
     // The largest size below the authored one that fits: [low, high] holds
     // the sizes not yet ruled out.
@@ -76,23 +83,22 @@ FittedText FitText(FontLibrary& fonts, const FontAsset& asset, std::string_view 
     bool found = false;
     while (low <= high) {
         int mid = low + (high - low + 1) / 2;
-        TextLayout candidate = layAt(mid);
-        if (FitsBox(candidate, text, style, box)) {
-            out.layout = std::move(candidate);
+        layAt(mid, spare);
+        if (FitsBox(spare, text, style, box)) {
+            std::swap(out.layout, spare);
             out.pixelSize = mid;
             found = true;
             low = mid + 1;
         } else {
             if (!found) {
                 // Kept in case nothing fits: the last one tried is the smallest.
-                out.layout = std::move(candidate);
+                std::swap(out.layout, spare);
                 out.pixelSize = mid;
             }
             high = mid - 1;
         }
     }
     out.fits = found;
-    return out;
 }
 
 }  // namespace engine

@@ -53,5 +53,9 @@ struct FittedText {
 // the smallest size fits, the layout is at the smallest size.
 FittedText FitText(FontLibrary& fonts, const FontAsset& asset, std::string_view text, TextStyle style,
                    int minPixelSize, const TextBox& box);
+// The same into `out`, trying sizes in `spare`: a caller that keeps both
+// fits again without allocating.
+void FitText(FontLibrary& fonts, const FontAsset& asset, std::string_view text, TextStyle style,
+             int minPixelSize, const TextBox& box, FittedText& out, TextLayout& spare);
 
 }  // namespace engine

@@ -22,6 +22,13 @@ constexpr int kMaxSide = 8192;
 }  // namespace
 
 FittedText LayoutRequest(TextSystem& system, const TextRequest& r) {
+    FittedText out;
+    TextLayout spare;
+    LayoutRequest(system, r, out, spare);
+    return out;
+}
+
+void LayoutRequest(TextSystem& system, const TextRequest& r, FittedText& out, TextLayout& spare) {
     TextStyle style;
     style.pixelSize = std::clamp(r.pixelSize, 1, kMaxPixelSize);
     style.wrapWidth = r.wrapWidth;
@@ -30,13 +37,13 @@ FittedText LayoutRequest(TextSystem& system, const TextRequest& r) {
     style.lineSpacing = r.lineSpacing;
     const FontAsset& asset = system.Asset(r.font);
     if (r.minPixelSize <= 0) {
-        FittedText out;
-        out.layout = LayoutText(system.Library(), asset, r.text, style);
+        LayoutText(system.Library(), asset, r.text, style, out.layout);
         out.pixelSize = style.pixelSize;
-        return out;
+        out.fits = true;
+        return;
     }
     TextBox box{r.boxWidth, r.boxHeight, std::clamp(r.outline, 0, kMaxOutline)};
-    return FitText(system.Library(), asset, r.text, style, r.minPixelSize, box);
+    FitText(system.Library(), asset, r.text, style, r.minPixelSize, box, out, spare);
 }
 
 bool TextLabel::Same(const TextRequest& r) const {
@@ -62,14 +69,12 @@ bool TextLabel::Update(TextSystem& system, const TextRequest& r) {
     ++draws;
     int radius = std::clamp(outline, 0, kMaxOutline);
 
-    FittedText fitted = LayoutRequest(system, r);
-    layout = std::move(fitted.layout);
-    laidSize = fitted.pixelSize;
-    fits = fitted.fits;
+    LayoutRequest(system, r, fitted, spare);
+    const TextLayout& layout = fitted.layout;
 
     fill = outlineRect = {};
     if (layout.lines.empty() || layout.width <= 0) {
-        image.Assign(Image{});
+        image.Clear();
         return true;
     }
     // Glyphs may reach a little past their advance; the outline further.
@@ -79,19 +84,16 @@ bool TextLabel::Update(TextSystem& system, const TextRequest& r) {
     if (across > kMaxSide || layout.height + 2.0f * pad > kMaxSide) {
         log::Warning("text: a label of {:.0f} x {:.0f} pixels is too large to draw (\"{}\")", layout.width,
                      layout.height, std::string_view(text).substr(0, 40));
-        image.Assign(Image{});
+        image.Clear();
         return true;
     }
-    Image ink;
     RasterizeText(layout, text, pad, ink);
     fill = {0, 0, ink.width, ink.height};
     if (radius == 0) {
-        image.Assign(std::move(ink));
+        image.Replace(ink);
         return true;
     }
-    Image grown;
     GrowOutline(ink, static_cast<float>(radius), grown);
-    Image both;
     both.width = ink.width * 2 + kGap;
     both.height = ink.height;
     both.rgba.assign(static_cast<size_t>(both.width) * static_cast<size_t>(both.height) * 4, 0);
@@ -102,7 +104,7 @@ bool TextLabel::Update(TextSystem& system, const TextRequest& r) {
                     &grown.rgba[static_cast<size_t>(y) * row], row);
     }
     outlineRect = {ink.width + kGap, 0, ink.width, ink.height};
-    image.Assign(std::move(both));
+    image.Replace(both);
     return true;
 }
 

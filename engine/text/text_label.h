@@ -36,6 +36,8 @@ struct TextRequest {
 // The layout a label shows for a request, sizes and outline held to what a
 // label can sensibly draw. Without best fit it is at pixelSize and fits.
 FittedText LayoutRequest(TextSystem& system, const TextRequest& request);
+// The same into `out`, trying best-fit sizes in `spare`.
+void LayoutRequest(TextSystem& system, const TextRequest& request, FittedText& out, TextLayout& spare);
 
 class TextLabel {
   public:
@@ -44,11 +46,11 @@ class TextLabel {
     bool Update(TextSystem& system, const TextRequest& request);
 
     DynamicImage& Pixels() { return image; }
-    const TextLayout& Layout() const { return layout; }
+    const TextLayout& Layout() const { return fitted.layout; }
     // The pixel size it was laid out at (below the request's with best fit).
-    int PixelSize() const { return laidSize; }
+    int PixelSize() const { return fitted.pixelSize; }
     // False when best fit could not make the text fit even at its smallest size.
-    bool Fits() const { return fits; }
+    bool Fits() const { return fitted.fits; }
     // Where the text and the outline lie in the image (the outline's is
     // empty without one). The block's top-left corner is Padding() pixels
     // in from each one's top-left corner.
@@ -72,9 +74,12 @@ class TextLabel {
     int minPixelSize = 0;
     float boxWidth = 0, boxHeight = 0;
 
-    TextLayout layout;
-    int laidSize = 0;
-    bool fits = true;
+    // Kept between changes with the pixels drawn before, so a label whose
+    // text changes every few frames (a counter) lays out and draws again
+    // in memory it already has.
+    FittedText fitted;
+    TextLayout spare;
+    Image ink, grown, both;
     DynamicImage image;
     ImageRect fill, outlineRect;
     int pad = 0;

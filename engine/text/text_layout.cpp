@@ -45,22 +45,22 @@ float VerticalFactor(TextAlignment a) {
 
 namespace {
 
-// What one paragraph knows about each of its code points.
-struct Paragraph {
-    std::vector<char32_t> cps;
-    std::vector<size_t> bytes;  // start of each code point in the text, plus the end
-    std::vector<int> font;      // index into the chain's faces
-    std::vector<Script> script;
-    std::vector<uint8_t> level;
-    int base = 0;
-};
-
 class Layouter {
   public:
-    Layouter(FontLibrary& fonts, const FontAsset& asset, std::string_view text, const TextStyle& style)
-        : fonts(fonts), asset(asset), text(text), style(style) {}
+    // `out` is laid over: its lines and their runs are reused.
+    Layouter(FontLibrary& fonts, const FontAsset& asset, std::string_view text, const TextStyle& style,
+             TextLayout& out)
+        : fonts(fonts),
+          asset(asset),
+          text(text),
+          style(style),
+          out(out),
+          p(fonts.Work()),
+          faces(p.faces),
+          asked(p.asked),
+          scratch(p.piece) {}
 
-    TextLayout Run();
+    void Run();
 
   private:
     void ChooseRegion();
@@ -72,18 +72,32 @@ class Layouter {
     float MeasurePiece(int font, Script script, bool rtl, size_t from, size_t to);
     void Wrap(std::vector<std::pair<size_t, size_t>>& lines);
     void BuildLine(size_t from, size_t to, TextLine& line);
+    TextLine& NextLine();
 
     FontLibrary& fonts;
     const FontAsset& asset;
     std::string_view text;
     const TextStyle& style;
-    TextLayout out;
-    std::vector<const FontFace*> faces;  // per chain entry; null when missing or not yet asked for
-    std::vector<bool> asked;             // per chain entry: whether the library was asked for it
-    int fallback = -1;                   // first face that opened
-    Paragraph p;
-    std::string scratch;
+    TextLayout& out;
+    size_t usedLines = 0;
+    // One paragraph at a time: what it knows about each of its code points.
+    LayoutWork& p;
+    int base = 0;                         // the paragraph's direction
+    std::vector<const FontFace*>& faces;  // per chain entry; null when missing or not yet asked for
+    std::vector<bool>& asked;             // per chain entry: whether the library was asked for it
+    int fallback = -1;                    // first face that opened
+    std::string& scratch;
 };
+
+TextLine& Layouter::NextLine() {
+    if (usedLines == out.lines.size()) out.lines.emplace_back();
+    TextLine& line = out.lines[usedLines++];
+    std::vector<TextRun> runs = std::move(line.runs);
+    runs.clear();
+    line = TextLine{};
+    line.runs = std::move(runs);
+    return line;
+}
 
 void Layouter::ChooseRegion() {
     out.region = CjkRegion(style.language);
@@ -189,7 +203,7 @@ void Layouter::Prepare(size_t beginByte, size_t endByte) {
     // sentence in one piece.
     for (size_t i = 0; i < n; ++i)
         if (p.script[i] == Script::Hiragana || p.script[i] == Script::Katakana) p.script[i] = Script::Han;
-    p.base = ResolveBidiLevels(p.cps, p.level);
+    base = ResolveBidiLevels(p.cps, p.level, p.bidi);
 }
 
 float Layouter::MeasurePiece(int font, Script script, bool rtl, size_t from, size_t to) {
@@ -275,9 +289,11 @@ void Layouter::BuildLine(size_t from, size_t to, TextLine& line) {
     while (to > from && IsSpace(p.cps[to - 1])) --to;
     line.begin = p.bytes[from];
     line.end = p.bytes[to];
-    line.rightToLeft = p.base == 1;
-    std::vector<TextRun> logical;
-    std::vector<uint8_t> levels;
+    line.rightToLeft = base == 1;
+    std::vector<TextRun>& logical = p.logical;
+    std::vector<uint8_t>& levels = p.runLevels;
+    logical.clear();
+    levels.clear();
     for (size_t i = from; i < to;) {
         size_t j = i + 1;
         while (j < to && p.font[j] == p.font[i] && p.script[j] == p.script[i] && p.level[j] == p.level[i])
@@ -294,7 +310,7 @@ void Layouter::BuildLine(size_t from, size_t to, TextLine& line) {
         levels.push_back(p.level[i]);
         i = j;
     }
-    std::vector<size_t> order;
+    std::vector<size_t>& order = p.order;
     VisualOrder(levels, order);
     float x = 0;
     for (size_t k : order) {
@@ -306,10 +322,12 @@ void Layouter::BuildLine(size_t from, size_t to, TextLine& line) {
     line.width = x;
 }
 
-TextLayout Layouter::Run() {
+void Layouter::Run() {
+    out.width = out.height = out.ascent = out.descent = out.lineHeight = 0;
+    out.region = {};
     ChooseRegion();
     OpenFaces();
-    std::vector<std::pair<size_t, size_t>> ranges;
+    std::vector<std::pair<size_t, size_t>>& ranges = p.ranges;
     for (size_t start = 0; start <= text.size();) {
         size_t nl = text.find('\n', start);
         size_t end = nl == std::string_view::npos ? text.size() : nl;
@@ -317,14 +335,12 @@ TextLayout Layouter::Run() {
         Prepare(start, contentEnd);
         ranges.clear();
         Wrap(ranges);
-        for (auto [a, b] : ranges) {
-            out.lines.emplace_back();
-            BuildLine(a, b, out.lines.back());
-        }
+        for (auto [a, b] : ranges) BuildLine(a, b, NextLine());
         if (nl == std::string_view::npos) break;
         start = nl + 1;
     }
-    if (text.empty()) out.lines.clear();
+    if (text.empty()) usedLines = 0;
+    out.lines.resize(usedLines);
 
     // Lines are spaced by the tallest face the label uses, so a line of
     // Latin under a line of Arabic does not collide with it.
@@ -353,14 +369,20 @@ TextLayout Layouter::Run() {
     }
     if (!out.lines.empty())
         out.height = out.ascent + out.descent + static_cast<float>(out.lines.size() - 1) * spacing;
-    return std::move(out);
 }
 
 }  // namespace
 
 TextLayout LayoutText(FontLibrary& fonts, const FontAsset& asset, std::string_view text,
                       const TextStyle& style) {
-    return Layouter(fonts, asset, text, style).Run();
+    TextLayout out;
+    LayoutText(fonts, asset, text, style, out);
+    return out;
+}
+
+void LayoutText(FontLibrary& fonts, const FontAsset& asset, std::string_view text, const TextStyle& style,
+                TextLayout& out) {
+    Layouter(fonts, asset, text, style, out).Run();
 }
 
 }  // namespace engine

@@ -14,7 +14,9 @@
 // opening punctuation; a word longer than the line breaks between characters.
 #include <cstddef>
 #include <cstdint>
+#include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "engine/text/script.h"
@@ -81,5 +83,27 @@ struct TextLayout {
 
 TextLayout LayoutText(FontLibrary& fonts, const FontAsset& asset, std::string_view text,
                       const TextStyle& style);
+// The same into `out`, reusing its lines and runs: with the font library's
+// working memory, laying a label out again at a size it has had allocates
+// nothing.
+void LayoutText(FontLibrary& fonts, const FontAsset& asset, std::string_view text, const TextStyle& style,
+                TextLayout& out);
+
+// What LayoutText works in, kept by the font library between calls.
+struct LayoutWork {
+    std::vector<char32_t> cps;
+    std::vector<size_t> bytes;  // start of each code point in the text, plus the end
+    std::vector<int> font;      // index into the chain's faces
+    std::vector<Script> script;
+    std::vector<uint8_t> level;
+    std::vector<BidiType> bidi;
+    std::vector<const FontFace*> faces;  // per chain entry; null when missing or not yet asked for
+    std::vector<bool> asked;             // per chain entry: whether the library was asked for it
+    std::vector<TextRun> logical;
+    std::vector<uint8_t> runLevels;
+    std::vector<size_t> order;
+    std::vector<std::pair<size_t, size_t>> ranges;
+    std::string piece;
+};
 
 }  // namespace engine
