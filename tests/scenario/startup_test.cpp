@@ -69,7 +69,11 @@ TEST(Startup, AServerThatNeverAnswersHoldsUpNeitherTheFramesNorTheFirstLevel) {
     ASSERT_TRUE(first) << Joined(run.EventNames());
     // The loading screen waits at most its five seconds for the answer.
     EXPECT_LT(first->time, 5.5);
-    EXPECT_EQ(silent.Requests().size(), 1u);
+    // Never asked again while it is silent. Whether the one request has
+    // reached the server is a race on a loaded machine: the headless run's
+    // ten seconds pass in a fraction of a real one, and quitting never
+    // waits for the fetch's worker to connect.
+    EXPECT_LE(silent.Requests().size(), 1u);
 }
 
 TEST(Startup, WithTheServicesUnavailableTheShippedDefaultStillSellsHints) {
