@@ -14,23 +14,12 @@
 #include "engine/ui/image.h"
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/text.h"
+#include "platform/ad_network/screen_setting.h"
 #include "platform/services.h"
 
 namespace platform {
 
 namespace {
-
-std::filesystem::path ContentRootOf(engine::World& world) {
-    auto* services = world.GetSubsystem<Services>();
-    return services && !services->Options().contentRoot.empty() ? services->Options().contentRoot
-                                                                : engine::ContentRoot();
-}
-
-std::string LanguageOf(engine::World& world) {
-    auto* services = world.GetSubsystem<Services>();
-    return services && !services->Options().deviceLanguage.empty() ? services->Options().deviceLanguage
-                                                                   : LocaleLanguage();
-}
 
 engine::ui::Text* LabelAt(engine::GameObject& root, std::string_view path) {
     engine::GameObject* o = root.FindChild(path);
@@ -72,9 +61,9 @@ void AdScreen::Awake() {
     world().DontDestroyOnLoad(&gameObject());
     std::vector<engine::ContentError> errors;
     if (!textsFile.Empty())
-        texts = DeviceTexts::Load(ContentRootOf(world()) / textsFile.path, textsFile.path, errors);
+        texts = DeviceTexts::Load(AdContentRoot(world()) / textsFile.path, textsFile.path, errors);
     for (const auto& e : errors) engine::log::Error("ad screen: {}", e.ToString());
-    texts.SetLanguage(LanguageOf(world()));
+    texts.SetLanguage(AdLanguage(world()));
 
     engine::GameObject* s = gameObject().FindChild("Screen");
     if (!s) {

@@ -14,6 +14,7 @@
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/text.h"
 #include "platform/ad_network/ad_network.h"
+#include "platform/ad_network/screen_setting.h"
 #include "platform/services.h"
 
 namespace platform {
@@ -28,18 +29,6 @@ constexpr const char* kBoldFont = "fonts/seasonal.json";
 // In the order of the house ads' texts (title0, title1, ...).
 const char* const kCreatives[] = {"sprites/ads/house_puddle_jump.svg", "sprites/ads/house_tiny_orchard.svg",
                                   "sprites/ads/house_star_ferry.svg"};
-
-std::filesystem::path ContentRootOf(engine::World& world) {
-    auto* services = world.GetSubsystem<Services>();
-    return services && !services->Options().contentRoot.empty() ? services->Options().contentRoot
-                                                                : engine::ContentRoot();
-}
-
-std::string LanguageOf(engine::World& world) {
-    auto* services = world.GetSubsystem<Services>();
-    return services && !services->Options().deviceLanguage.empty() ? services->Options().deviceLanguage
-                                                                   : LocaleLanguage();
-}
 
 const char* AnchorName(AdAnchor anchor) {
     switch (anchor) {
@@ -123,9 +112,9 @@ void BannerScreen::Awake() {
     world().DontDestroyOnLoad(&gameObject());
     std::vector<engine::ContentError> errors;
     if (!textsFile.Empty())
-        texts = DeviceTexts::Load(ContentRootOf(world()) / textsFile.path, textsFile.path, errors);
+        texts = DeviceTexts::Load(AdContentRoot(world()) / textsFile.path, textsFile.path, errors);
     for (const auto& e : errors) engine::log::Error("banner screen: {}", e.ToString());
-    texts.SetLanguage(LanguageOf(world()));
+    texts.SetLanguage(AdLanguage(world()));
 
     engine::GameObject* canvas = world().CreateObject("Banners", &gameObject());
     canvas->SetLayer(kUiLayer);
