@@ -124,13 +124,13 @@ void BannerScreen::Awake() {
     scaler->matchWidthOrHeight = 0;
     canvasObject = canvas;
     const AdAnchor anchors[] = {AdAnchor::Bottom, AdAnchor::Top, AdAnchor::Center};
-    for (int i = 0; i < 3; ++i) {
-        slots[static_cast<size_t>(i)].kind = InlineKind::Banner;
-        slots[static_cast<size_t>(i)].anchor = anchors[i];
-        BuildBanner(slots[static_cast<size_t>(i)], *canvas);
-        slots[static_cast<size_t>(i + 3)].kind = InlineKind::NativeOverlay;
-        slots[static_cast<size_t>(i + 3)].anchor = anchors[i];
-        BuildOverlay(slots[static_cast<size_t>(i + 3)], *canvas);
+    for (size_t i = 0; i < 3; ++i) {
+        slots[i].kind = InlineKind::Banner;
+        slots[i].anchor = anchors[i];
+        BuildBanner(slots[i], *canvas);
+        slots[i + 3].kind = InlineKind::NativeOverlay;
+        slots[i + 3].anchor = anchors[i];
+        BuildOverlay(slots[i + 3], *canvas);
     }
 }
 
