@@ -2,7 +2,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
+#include "engine/render/picture_cache.h"
 #include "engine/render/sprite.h"
 #include "engine/render/texture_cache.h"
 
@@ -27,18 +29,24 @@ void PackColor(Color c, Vertex& v) {
     v.a = UnitByte(a);
 }
 
-void FrameBuilder::Begin(const Bounds2& viewBounds, float ppu, uint64_t frameNumber, TextureCache& cache) {
+void FrameBuilder::Begin(const Bounds2& viewBounds, float ppu, uint64_t frameNumber, TextureCache& cache,
+                         PictureCache* pictureCache) {
     view = viewBounds;
     pixelsPerUnit = ppu;
     frame = frameNumber;
     overlay = false;
     textures = &cache;
+    pictures = pictureCache;
     white = cache.White();
     vertices.clear();
     indices.clear();
     batches.clear();
     masksDrawn = 0;
     culled = 0;
+    picture = nullptr;
+    freshBatch = false;
+    stalePictures.clear();
+    picturesShown = 0;
 }
 
 void FrameBuilder::BeginOverlay(Vec2 outputSize) {
@@ -69,7 +77,7 @@ bool FrameBuilder::OffScreen(const Vec2 c[4]) const {
 
 void FrameBuilder::Batch(uint32_t texture, bool mask, bool clipped, MaskInteraction interaction,
                          size_t addIndices) {
-    if (batches.empty() || batches.back().texture != texture || batches.back().mask != mask ||
+    if (batches.empty() || freshBatch || batches.back().texture != texture || batches.back().mask != mask ||
         batches.back().clipped != clipped || batches.back().interaction != interaction ||
         batches.back().overlay != overlay) {
         DrawBatch b;
@@ -80,6 +88,7 @@ void FrameBuilder::Batch(uint32_t texture, bool mask, bool clipped, MaskInteract
         b.interaction = interaction;
         b.firstIndex = static_cast<uint32_t>(indices.size());
         batches.push_back(b);
+        freshBatch = false;
     }
     batches.back().indexCount += static_cast<uint32_t>(addIndices);
 }
@@ -139,7 +148,103 @@ void FrameBuilder::AddSprite(const Sprite& sprite, const Affine2& xf, Color colo
     PushQuad(corners, uvs, colour);
 }
 
-uint32_t FrameBuilder::TextureFor(DynamicImage& image) { return textures ? textures->ForDynamic(image) : 0; }
+uint32_t FrameBuilder::TextureFor(DynamicImage& image) {
+    if (!textures) return 0;
+    if (picture) {
+        const DynamicImage::State& st = *image.Shared();
+        // New pixels under the same quad: the picture must be drawn again.
+        if (!st.texture || st.resized || !st.dirty.Empty()) pictureChanged = true;
+    }
+    return textures->ForDynamic(image);
+}
+
+void FrameBuilder::BeginPicture(Picture& p) {
+    if (picture || !overlay) return;
+    picture = &p;
+    pictureVertex = vertices.size();
+    pictureIndex = indices.size();
+    pictureBatch = batches.size();
+    pictureChanged = false;
+    freshBatch = true;
+}
+
+bool FrameBuilder::SameAsPicture(const Picture::State& p) const {
+    const size_t vertexCount = vertices.size() - pictureVertex, indexCount = indices.size() - pictureIndex;
+    const size_t batchCount = batches.size() - pictureBatch;
+    if (p.vertices.size() != vertexCount || p.indices.size() != indexCount || p.batches.size() != batchCount)
+        return false;
+    if (vertexCount &&
+        std::memcmp(p.vertices.data(), vertices.data() + pictureVertex, vertexCount * sizeof(Vertex)) != 0)
+        return false;
+    const auto base = static_cast<uint32_t>(pictureVertex);
+    for (size_t i = 0; i < indexCount; ++i)
+        if (p.indices[i] != indices[pictureIndex + i] - base) return false;
+    const auto first = static_cast<uint32_t>(pictureIndex);
+    for (size_t i = 0; i < batchCount; ++i) {
+        const DrawBatch &a = p.batches[i], &b = batches[pictureBatch + i];
+        if (a.texture != b.texture || a.firstIndex != b.firstIndex - first || a.indexCount != b.indexCount)
+            return false;
+    }
+    return true;
+}
+
+void FrameBuilder::KeepInPicture(Picture::State& p) {
+    p.vertices.assign(vertices.begin() + static_cast<std::ptrdiff_t>(pictureVertex), vertices.end());
+    p.indices.resize(indices.size() - pictureIndex);
+    const auto base = static_cast<uint32_t>(pictureVertex);
+    for (size_t i = 0; i < p.indices.size(); ++i) p.indices[i] = indices[pictureIndex + i] - base;
+    p.batches.assign(batches.begin() + static_cast<std::ptrdiff_t>(pictureBatch), batches.end());
+    const auto first = static_cast<uint32_t>(pictureIndex);
+    for (DrawBatch& b : p.batches) b.firstIndex -= first;
+}
+
+void FrameBuilder::EndPicture() {
+    if (!picture) return;
+    const std::shared_ptr<Picture::State>& shared = picture->Shared();
+    Picture::State& p = *shared;
+    picture = nullptr;
+    freshBatch = false;
+    if (!pictures || p.unusable || batches.size() == pictureBatch) return;
+    for (size_t i = pictureBatch; i < batches.size(); ++i)
+        if (batches[i].mask || batches[i].interaction != MaskInteraction::None) return;
+    // The whole pixels it covers, within the output.
+    float x0 = view.max.x, y0 = view.max.y, x1 = view.min.x, y1 = view.min.y;
+    for (size_t i = pictureVertex; i < vertices.size(); ++i) {
+        x0 = std::min(x0, vertices[i].x);
+        y0 = std::min(y0, vertices[i].y);
+        x1 = std::max(x1, vertices[i].x);
+        y1 = std::max(y1, vertices[i].y);
+    }
+    const int left = static_cast<int>(std::floor(std::max(x0, view.min.x)));
+    const int bottom = static_cast<int>(std::floor(std::max(y0, view.min.y)));
+    const int right = static_cast<int>(std::ceil(std::min(x1, view.max.x)));
+    const int top = static_cast<int>(std::ceil(std::min(y1, view.max.y)));
+    if (right <= left || top <= bottom) return;
+    const bool same = !pictureChanged && p.nextFrame != 0 && p.nextFrame == frame && p.x == left &&
+                      p.y == bottom && p.width == right - left && p.height == top - bottom &&
+                      SameAsPicture(p);
+    p.x = left;
+    p.y = bottom;
+    p.width = right - left;
+    p.height = top - bottom;
+    const uint32_t texture = pictures->Prepare(shared);  // a new texture starts empty
+    if (!texture) return;
+    if (!same || p.nextFrame == 0) {
+        KeepInPicture(p);
+        stalePictures.push_back(&p);
+    }
+    p.nextFrame = frame + 1;
+    vertices.resize(pictureVertex);
+    indices.resize(pictureIndex);
+    batches.resize(pictureBatch);
+    const auto fx0 = static_cast<float>(left), fy0 = static_cast<float>(bottom);
+    const auto fx1 = static_cast<float>(right), fy1 = static_cast<float>(top);
+    const Vec2 corners[4] = {{fx0, fy1}, {fx1, fy1}, {fx1, fy0}, {fx0, fy0}};
+    // A texture drawn into has its first row at the bottom.
+    const Vec2 uvs[4] = {{0, 1}, {1, 1}, {1, 0}, {0, 0}};
+    AddQuad(texture, corners, uvs, Color::White());
+    ++picturesShown;
+}
 
 void FrameBuilder::AddQuad(uint32_t texture, const Vec2 corners[4], const Vec2 uvs[4], Color color,
                            MaskInteraction interaction) {

@@ -11,29 +11,16 @@
 
 #include "engine/core/math.h"
 #include "engine/render/bounds.h"
+#include "engine/render/draw_batch.h"
 #include "engine/render/dynamic_image.h"
 #include "engine/render/mask_interaction.h"
+#include "engine/render/picture.h"
 
 namespace engine {
 
 struct Sprite;
+class PictureCache;
 class TextureCache;
-
-struct Vertex {
-    float x = 0, y = 0;  // world units
-    float u = 0, v = 0;
-    uint8_t r = 0, g = 0, b = 0, a = 0;  // premultiplied; for masks, a is the alpha cutoff
-};
-
-struct DrawBatch {
-    uint32_t texture = 0;
-    bool mask = false;     // writes the stencil, not colour
-    bool clipped = false;  // a mask drawn only inside the stencil's redrawn box
-    bool overlay = false;  // drawn in output pixels, after the world
-    MaskInteraction interaction = MaskInteraction::None;
-    uint32_t firstIndex = 0;
-    uint32_t indexCount = 0;
-};
 
 // One mask as the stencil pass draws it.
 struct MaskQuad {
@@ -56,7 +43,9 @@ float SpriteScreenSide(const Sprite& sprite, const Affine2& localToWorld, float 
 class FrameBuilder {
   public:
     // Starts a frame seen through `view` (world units) at `pixelsPerUnit`.
-    void Begin(const Bounds2& view, float pixelsPerUnit, uint64_t frame, TextureCache& textures);
+    // Without `pictures`, pictures are drawn directly.
+    void Begin(const Bounds2& view, float pixelsPerUnit, uint64_t frame, TextureCache& textures,
+               PictureCache* pictures = nullptr);
 
     // Switches to the overlay pass: from here on positions are output
     // pixels (origin bottom left, y up), one pixel a unit, culled against
@@ -83,6 +72,18 @@ class FrameBuilder {
     // The texture for a sprite at this on-screen size (0 when it cannot be drawn).
     uint32_t TextureFor(const Sprite& sprite, float screenPixels);
 
+    // Everything added from here to EndPicture is shown from `picture`'s
+    // texture (see Picture): one quad, the content drawn into the texture
+    // again only when it changed. Overlay pass only; pictures do not nest (a
+    // second Begin before the End is ignored). Content that takes part in
+    // masks is drawn directly.
+    void BeginPicture(Picture& picture);
+    void EndPicture();
+    // Pictures whose content must be drawn into their textures before this
+    // frame's batches are drawn.
+    std::span<Picture::State* const> StalePictures() const { return stalePictures; }
+    size_t PicturesShown() const { return picturesShown; }
+
     // Emits the masks the stencil needs this frame: `clipped` ones for a
     // redrawn box, `whole` ones everywhere. Each group is sorted by texture
     // (the order masks write the stencil in makes no difference). The
@@ -101,6 +102,9 @@ class FrameBuilder {
     void EmitMasks(std::span<const MaskQuad> masks, bool clipped);
     void PushQuad(const Vec2 corners[4], const Vec2 uvs[4], const Vertex& colour);
     bool OffScreen(const Vec2 corners[4]) const;
+    // Whether the geometry since the picture began is what `p` holds.
+    bool SameAsPicture(const Picture::State& p) const;
+    void KeepInPicture(Picture::State& p);
     float ScreenSide(const Sprite& sprite, const Affine2& localToWorld) const {
         return SpriteScreenSide(sprite, localToWorld, pixelsPerUnit);
     }
@@ -110,7 +114,15 @@ class FrameBuilder {
     uint64_t frame = 0;
     bool overlay = false;
     TextureCache* textures = nullptr;
+    PictureCache* pictures = nullptr;
     uint32_t white = 0;
+    // The picture being added to, and where its geometry starts.
+    Picture* picture = nullptr;
+    size_t pictureVertex = 0, pictureIndex = 0, pictureBatch = 0;
+    bool pictureChanged = false;  // a label under it uploaded new pixels
+    bool freshBatch = false;      // the next item starts a batch of its own
+    std::vector<Picture::State*> stalePictures;
+    size_t picturesShown = 0;
     std::vector<Vertex> vertices;
     std::vector<uint32_t> indices;
     std::vector<DrawBatch> batches;

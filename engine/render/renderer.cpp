@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstddef>
+#include <span>
 
 #include "engine/content/content_root.h"
 #include "engine/core/game_object.h"
@@ -16,6 +17,7 @@
 #include "engine/render/gl_api.h"
 #include "engine/render/gpu_programs.h"
 #include "engine/render/overlay_drawable.h"
+#include "engine/render/picture_cache.h"
 #include "engine/render/render_target.h"
 #include "engine/render/sprite_mask.h"
 #include "engine/render/stencil_cache.h"
@@ -42,7 +44,7 @@ std::filesystem::path RootOf(const RenderOptions& options) {
 }  // namespace
 
 struct Renderer::Gpu {
-    Gpu() : target(gl), textures(gl) {}
+    Gpu() : target(gl), textures(gl), pictures(gl) {}
     ~Gpu() {
         programs.Destroy(gl);
         if (vbo) gl.DeleteBuffers(1, &vbo);
@@ -72,6 +74,7 @@ struct Renderer::Gpu {
     GpuPrograms programs;
     RenderTarget target;
     TextureCache textures;
+    PictureCache pictures;
     FrameBuilder frame;
     GLuint vao = 0, vbo = 0, ibo = 0;
     size_t vboBytes = 0, iboBytes = 0;
@@ -373,6 +376,7 @@ void Renderer::EndFrame(World& world) {
     // the world's: let go of now, the frame after it would have to make them
     // again (and draw without them while they are made).
     if (frame % kSweepEvery == 0 && !covered) gpu->textures.Sweep(frame, kTextureIdleFrames);
+    if (frame % kSweepEvery == 0) gpu->pictures.Sweep();
 }
 
 void Renderer::UpdateOutputSize(World& world) {
@@ -417,7 +421,7 @@ void Renderer::Draw(World& world) {
         // the cache for the first frame the world shows again.
         gl.ClearColor(0, 0, 0, 1);
         gl.Clear(GL_COLOR_BUFFER_BIT);
-        frame.Begin({{0, 0}, size}, 1, world.clock().FrameCount(), gpu->textures);
+        frame.Begin({{0, 0}, size}, 1, world.clock().FrameCount(), gpu->textures, &gpu->pictures);
         frame.FinishMasks({}, {});
     } else if (!camera) {
         gl.ClearColor(0, 0, 0, 1);
@@ -427,12 +431,12 @@ void Renderer::Draw(World& world) {
         warnedNoCamera = true;
         if (overlays.empty()) return;
         // Only the overlays: the world pass is empty and shows nothing.
-        frame.Begin({{0, 0}, size}, 1, world.clock().FrameCount(), gpu->textures);
+        frame.Begin({{0, 0}, size}, 1, world.clock().FrameCount(), gpu->textures, &gpu->pictures);
         frame.FinishMasks({}, {});
     } else {
         warnedNoCamera = false;
         float ppu = size.y / (2 * std::max(camera->orthographicSize, 1e-4f));
-        frame.Begin(camera->ViewBounds(size), ppu, world.clock().FrameCount(), gpu->textures);
+        frame.Begin(camera->ViewBounds(size), ppu, world.clock().FrameCount(), gpu->textures, &gpu->pictures);
 
         if (!options.reuseStencil) masks.Invalidate();
         StencilCache::Plan plan =
@@ -473,6 +477,8 @@ void Renderer::Draw(World& world) {
     stats.masksDrawn = frame.MasksDrawn();
     stats.culled = frame.CulledCount();
     stats.vertices = frame.Vertices().size();
+    stats.pictures = frame.PicturesShown();
+    DrawPictures();
 
     Vec2 half = view.Size() * 0.5f, centre = view.Center();
     for (const GpuProgram* p : {&gpu->programs.sprite, &gpu->programs.mask}) {
@@ -503,17 +509,33 @@ void Renderer::DrawOverlays(World& world, FrameBuilder& frame, Vec2 size, size_t
     stats.overlays = overlayScratch.size() - first;
 }
 
+size_t Renderer::PictureCount() const { return gpu ? gpu->pictures.Count() : 0; }
+
+void Renderer::BindBuffers() {
+    GlApi& gl = gpu->gl;
+    if (gpu->vao) gl.BindVertexArray(gpu->vao);
+    gl.BindBuffer(GL_ARRAY_BUFFER, gpu->vbo);
+    gl.BindBuffer(GL_ELEMENT_ARRAY_BUFFER, gpu->ibo);
+    // Without a vertex array object the layout is global state; set it again.
+    if (!gpu->vao) SetVertexLayout(gl);
+}
+
+void Renderer::DrawPictures() {
+    std::span<Picture::State* const> stale = gpu->frame.StalePictures();
+    if (stale.empty()) return;
+    GlApi& gl = gpu->gl;
+    BindBuffers();
+    gl.UseProgram(gpu->programs.sprite.id);
+    for (Picture::State* p : stale) stats.pictureDrawCalls += gpu->pictures.Render(*p, gpu->programs.sprite);
+    stats.picturesDrawn = stale.size();
+    gpu->target.Bind();
+}
+
 void Renderer::SubmitBatches(const PixelRect& region, Vec2 size) {
     GlApi& gl = gpu->gl;
     FrameBuilder& frame = gpu->frame;
     if (frame.Batches().empty()) return;
-    if (gpu->vao) gl.BindVertexArray(gpu->vao);
-    gl.BindBuffer(GL_ARRAY_BUFFER, gpu->vbo);
-    gl.BindBuffer(GL_ELEMENT_ARRAY_BUFFER, gpu->ibo);
-    if (!gpu->vao) {
-        // Without a vertex array object the layout is global state; set it again.
-        SetVertexLayout(gl);
-    }
+    BindBuffers();
     // Fresh storage each frame (same size), so the driver need not wait for
     // the previous frame's draws before we write.
     auto upload = [&](GLenum target, size_t& capacity, const void* data, size_t bytes) {

@@ -53,6 +53,9 @@ struct FrameStats {
     size_t overlays = 0;       // overlays drawn
     size_t culled = 0;         // quads left out as off screen
     size_t vertices = 0;
+    size_t pictures = 0;          // pictures shown, one quad each
+    size_t picturesDrawn = 0;     // of them, drawn into their textures again this frame
+    size_t pictureDrawCalls = 0;  // the draw calls that took (not in drawCalls)
     // An overlay covered the screen: the world, its masks and the overlays
     // under it were left out.
     bool covered = false;
@@ -126,6 +129,8 @@ class Renderer final : public Subsystem {
     size_t DrawableCount() const { return drawables.size(); }
     size_t MaskCount() const { return masks.Count(); }
     size_t OverlayCount() const { return overlays.size(); }
+    // Pictures holding a texture (see Picture).
+    size_t PictureCount() const;
 
   private:
     struct Gpu;
@@ -157,6 +162,9 @@ class Renderer final : public Subsystem {
     // draw (the topmost that covers the screen, else 0).
     size_t SortOverlays();
     void DrawOverlays(World& world, FrameBuilder& frame, Vec2 size, size_t first);
+    void BindBuffers();
+    // Draws the pictures whose content changed into their textures.
+    void DrawPictures();
     void SubmitBatches(const PixelRect& region, Vec2 size);
     void UpdateOutputSize(World& world);
 

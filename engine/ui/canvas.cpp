@@ -7,6 +7,7 @@
 #include "engine/render/renderer.h"
 #include "engine/ui/canvas_scaler.h"
 #include "engine/ui/graphic.h"
+#include "engine/ui/picture_group.h"
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/ui_input.h"
 
@@ -40,10 +41,11 @@ void Canvas::UpdateLayout() {
     if (!IsRoot() || !gameObject().ActiveInHierarchy()) return;
     layoutScale = ScaleFactor();
     Affine2 toScreen{layoutScale, 0, 0, layoutScale, 0, 0};
-    Visit(gameObject(), toScreen, RootRect(), true);
+    Visit(gameObject(), toScreen, RootRect(), true, nullptr);
 }
 
-void Canvas::Visit(GameObject& object, const Affine2& parentToScreen, const Rect& parentRect, bool isCanvas) {
+void Canvas::Visit(GameObject& object, const Affine2& parentToScreen, const Rect& parentRect, bool isCanvas,
+                   PictureGroup* group) {
     if (!object.ActiveInHierarchy()) return;
     auto* rt = object.GetComponent<RectTransform>();
     Affine2 toScreen = parentToScreen;
@@ -69,11 +71,18 @@ void Canvas::Visit(GameObject& object, const Affine2& parentToScreen, const Rect
         rt->laidRect = rect;
         rt->laid = true;
     }
-    for (size_t i = 0; i < object.ComponentCount(); ++i)
-        if (auto* g = dynamic_cast<Graphic*>(object.ComponentAt(i));
-            g && g->IsActiveAndEnabled() && !g->DestroyPending())
-            elements.push_back({g, toScreen, rect});
-    for (size_t i = 0; i < object.ChildCount(); ++i) Visit(*object.Child(i), toScreen, rect, false);
+    for (size_t i = 0; i < object.ComponentCount(); ++i) {
+        Component* c = object.ComponentAt(i);
+        if (auto* g = dynamic_cast<Graphic*>(c); g && g->IsActiveAndEnabled() && !g->DestroyPending())
+            elements.push_back({g, toScreen, rect, group});
+        else if (auto* p = dynamic_cast<PictureGroup*>(c); p && !group && p->IsActiveAndEnabled()) {
+            // Its own graphics too: the ones listed before it move in.
+            group = p;
+            for (size_t j = elements.size(); j-- > 0 && &elements[j].graphic->gameObject() == &object;)
+                elements[j].group = group;
+        }
+    }
+    for (size_t i = 0; i < object.ChildCount(); ++i) Visit(*object.Child(i), toScreen, rect, false, group);
 }
 
 void Canvas::OnEnable() {
@@ -91,11 +100,19 @@ void Canvas::DrawOverlay(FrameBuilder& frame, Vec2) {
     UpdateLayout();
     UiDrawContext context;
     context.scaleFactor = layoutScale;
+    // A group's elements come one after another, in hierarchy order.
+    PictureGroup* open = nullptr;
     for (const Element& e : elements) {
+        if (e.group != open) {
+            if (open) frame.EndPicture();
+            open = e.group;
+            if (open) frame.BeginPicture(open->picture);
+        }
         context.toScreen = e.toScreen;
         context.rect = e.rect;
         world().Guard(e.graphic, "DrawUi", [&] { e.graphic->DrawUi(frame, context); });
     }
+    if (open) frame.EndPicture();
 }
 
 }  // namespace engine::ui

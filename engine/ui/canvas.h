@@ -19,6 +19,7 @@
 namespace engine::ui {
 
 class Graphic;
+class PictureGroup;
 
 class Canvas : public OverlayDrawable {
   public:
@@ -27,6 +28,7 @@ class Canvas : public OverlayDrawable {
         Graphic* graphic = nullptr;
         Affine2 toScreen;
         Rect rect;
+        PictureGroup* group = nullptr;  // drawn as part of this group's picture
     };
 
     // No Canvas above it: it draws and lays out its tree.
@@ -51,7 +53,8 @@ class Canvas : public OverlayDrawable {
 
   private:
     friend class UiInput;
-    void Visit(GameObject& object, const Affine2& parentToScreen, const Rect& parentRect, bool isCanvas);
+    void Visit(GameObject& object, const Affine2& parentToScreen, const Rect& parentRect, bool isCanvas,
+               PictureGroup* group);
 
     std::vector<Element> elements;
     float layoutScale = 1;

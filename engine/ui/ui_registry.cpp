@@ -9,6 +9,7 @@
 #include "engine/ui/image.h"
 #include "engine/ui/input_field.h"
 #include "engine/ui/outline.h"
+#include "engine/ui/picture_group.h"
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/slider.h"
 #include "engine/ui/text.h"
@@ -93,6 +94,7 @@ void RegisterUiComponents(ComponentRegistry& registry) {
         .Field("effectColor", &Outline::effectColor)
         .Field("effectDistance", &Outline::effectDistance);
 
+    registry.Register<PictureGroup>("PictureGroup");
     auto button = registry.Register<Button>("Button");
     SelectableFields(button);
 
