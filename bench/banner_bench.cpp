@@ -44,12 +44,16 @@ bool RunUntil(engine::World& w, int frames, const std::function<bool()>& done) {
 }
 
 // Draw calls of the last frame of a run: the driver's cost on the main
-// thread grows with them, which is where a banner's cost shows.
-size_t Frames(engine::World& w, const engine::Renderer& renderer, int count, bench::Samples& into) {
+// thread grows with them, which is where a banner's cost shows. A strip is
+// one picture, drawn into again only when it changes: `redrawn` counts the
+// frames that did.
+size_t Frames(engine::World& w, const engine::Renderer& renderer, int count, bench::Samples& into,
+              size_t* redrawn = nullptr) {
     for (int i = 0; i < count; ++i) {
         const bench::Stopwatch watch;
         w.Frame();
         into.Add(watch.Elapsed());
+        if (redrawn) *redrawn += renderer.LastFrame().picturesDrawn;
     }
     return renderer.LastFrame().drawCalls;
 }
@@ -84,7 +88,7 @@ void BM_BannerFrame(benchmark::State& state) {
     constexpr int kFrames = 120;
     const engine::Renderer& renderer = *game->renderer();
     bench::Samples without, plain, open;
-    size_t drawsWithout = 0, drawsPlain = 0, drawsOpen = 0;
+    size_t drawsWithout = 0, drawsPlain = 0, drawsOpen = 0, redrawn = 0;
     for (auto _ : state) {
         banners->HideCurrentBanner();
         bench::Samples settle;
@@ -92,14 +96,14 @@ void BM_BannerFrame(benchmark::State& state) {
         drawsWithout = Frames(w, renderer, kFrames, without);
         banners->ShowBanner("BANNER_PLAY_112");
         w.Frame();  // its texts and picture are drawn once
-        drawsPlain = Frames(w, renderer, kFrames, plain);
+        drawsPlain = Frames(w, renderer, kFrames, plain, &redrawn);
         banners->HideCurrentBanner();
         // A hidden collapsible banner asks again; it opens when shown.
         if (!RunUntil(w, 60 * 10, [&] { return loaded("BANNER_COLLAP_PLAY_112"); }))
             return state.SkipWithError("the collapsible banner did not load again");
         banners->ShowBanner("BANNER_COLLAP_PLAY_112");
         w.Frame();
-        drawsOpen = Frames(w, renderer, kFrames, open);
+        drawsOpen = Frames(w, renderer, kFrames, open, &redrawn);
     }
     const double base = without.CpuMs(), baseWall = without.WallMs();
     state.counters["frame_without_cpu_ms"] = base;
@@ -115,6 +119,7 @@ void BM_BannerFrame(benchmark::State& state) {
     state.counters["draw_calls_without"] = static_cast<double>(drawsWithout);
     state.counters["draw_calls_banner"] = static_cast<double>(drawsPlain);
     state.counters["draw_calls_open_collapsible"] = static_cast<double>(drawsOpen);
+    state.counters["strip_redrawn_frames"] = static_cast<double>(redrawn);
     state.counters["banner_max_wall_ms"] = std::max(bench::MaxMs(plain.wall), bench::MaxMs(open.wall));
     state.counters["banner_max_cpu_ms"] = std::max(bench::MaxMs(plain.cpu), bench::MaxMs(open.cpu));
 }

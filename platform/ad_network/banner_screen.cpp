@@ -11,6 +11,7 @@
 #include "engine/ui/canvas.h"
 #include "engine/ui/canvas_scaler.h"
 #include "engine/ui/image.h"
+#include "engine/ui/picture_group.h"
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/text.h"
 #include "platform/ad_network/ad_network.h"
@@ -140,6 +141,8 @@ void BannerScreen::BuildBanner(Slot& slot, engine::GameObject& canvas) {
     engine::GameObject* root = Child(w, canvas, name.c_str());
     slot.root = root;
     slot.rect = root->GetComponent<engine::ui::RectTransform>();
+    // The strip changes only when its ad or its form does: kept as one picture.
+    root->AddComponent<engine::ui::PictureGroup>();
     slot.background = AddImage(*root, {0.97f, 0.97f, 0.99f, 1}, nullptr, true);
     engine::Ref<BannerScreen> self(this);
     InlineAdId* shown = &slot.shown;
@@ -189,6 +192,7 @@ void BannerScreen::BuildOverlay(Slot& slot, engine::GameObject& canvas) {
     engine::GameObject* root = Child(w, canvas, name.c_str());
     slot.root = root;
     slot.rect = root->GetComponent<engine::ui::RectTransform>();
+    root->AddComponent<engine::ui::PictureGroup>();
     slot.background = AddImage(*root, engine::Color::White(), nullptr, true);
     engine::Ref<BannerScreen> self(this);
     InlineAdId* shown = &slot.shown;

@@ -11,8 +11,9 @@
 //   Banners/Native Overlay Bottom|Top|Center
 //     .../Primary, Secondary, Tertiary, CallToAction/Label, AdChoices
 //
-// A slot changes only when what it shows changes, so a banner on screen
-// costs the frame a look through the few views and nothing more.
+// A slot changes only when what it shows changes, and each is drawn as one
+// picture (a PictureGroup), so a banner on screen costs the frame a look
+// through the few views and one draw call.
 #include <array>
 #include <string>
 
