@@ -75,7 +75,7 @@ void Canvas::Visit(GameObject& object, const Affine2& parentToScreen, const Rect
         Component* c = object.ComponentAt(i);
         if (auto* g = dynamic_cast<Graphic*>(c); g && g->IsActiveAndEnabled() && !g->DestroyPending())
             elements.push_back({g, toScreen, rect, group});
-        else if (auto* p = dynamic_cast<PictureGroup*>(c); p && !group && p->IsActiveAndEnabled()) {
+        else if (auto* p = group ? nullptr : dynamic_cast<PictureGroup*>(c); p && p->IsActiveAndEnabled()) {
             // Its own graphics too: the ones listed before it move in.
             group = p;
             for (size_t j = elements.size(); j-- > 0 && &elements[j].graphic->gameObject() == &object;)
