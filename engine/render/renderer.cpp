@@ -505,6 +505,8 @@ void Renderer::DrawOverlays(World& world, FrameBuilder& frame, Vec2 size, size_t
     for (size_t i = first; i < overlayScratch.size(); ++i) {
         OverlayDrawable* o = overlayScratch[i].overlay;
         world.Guard(o, "DrawOverlay", [&] { o->DrawOverlay(frame, size); });
+        // A picture left open (an overlay that threw, or forgot) must not take in the next one.
+        frame.EndPicture();
     }
     stats.overlays = overlayScratch.size() - first;
 }
