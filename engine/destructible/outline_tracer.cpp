@@ -30,6 +30,19 @@ LatticePoint Midpoint(int x, int y, int side) {
     }
 }
 
+// The pixel an edge with this midpoint and side belongs to.
+void PixelOfEdge(LatticePoint mid, int side, int& x, int& y) {
+    x = side == 1 ? (mid.x - 2) / 2 : side == 3 ? mid.x / 2 : (mid.x - 1) / 2;
+    y = side == 0 ? mid.y / 2 : side == 2 ? (mid.y - 2) / 2 : (mid.y - 1) / 2;
+}
+
+// The side of the edge at `at`, from the next point of its outline: a
+// horizontal edge (odd x) walks east or west, a vertical one north or south.
+uint8_t SideTowards(LatticePoint at, LatticePoint next) {
+    if (at.x & 1) return next.x > at.x ? 0 : 2;
+    return next.y > at.y ? 1 : 3;
+}
+
 // Pixels stepped over at once where a row and its neighbours are solid.
 constexpr int kBlock = 16;
 
@@ -107,6 +120,79 @@ void OutlineTracer::BeginPass(const AlphaBitmap& source, uint8_t alphaThreshold)
     }
     for (uint32_t i : marked) marks[i] = 0;
     marked.clear();
+    changedBoxes.clear();
+    stretches.clear();
+    stretchSteps.clear();
+}
+
+void OutlineTracer::SetChangedBoxes(std::span<const PixelBox> boxes) {
+    changedBoxes.clear();
+    for (const PixelBox& b : boxes)
+        if (!b.Empty()) changedBoxes.push_back({2 * b.x0, 2 * b.y0, 2 * b.x1, 2 * b.y1});
+}
+
+bool OutlineTracer::InChangedBox(LatticePoint mid) const {
+    for (const PixelBox& b : changedBoxes)
+        if (mid.x >= b.x0 && mid.x <= b.x1 && mid.y >= b.y0 && mid.y <= b.y1) return true;
+    return false;
+}
+
+const OutlineTracer::Stretch* OutlineTracer::StretchFrom(LatticePoint mid, int side) const {
+    for (const Stretch& s : stretches)
+        if (s.mid == mid && s.side == side) return &s;
+    return nullptr;
+}
+
+void OutlineTracer::KeepUnchanged(const Outline& old) {
+    const size_t n = old.points.size();
+    if (changedBoxes.empty() || n < 2) return;
+    // The outline's edges in order, with whether each lies in a changed box:
+    // every kept point, and within a straight run only the edges where that
+    // changes (the others lie between, on the same side).
+    keptMarks.clear();
+    for (size_t i = 0; i < n; ++i) {
+        const LatticePoint a = old.points[i], b = old.points[(i + 1) % n];
+        const uint8_t side = SideTowards(a, b);
+        const bool inside = InChangedBox(a);
+        keptMarks.push_back({{a, side}, inside});
+        if (a.x != b.x && a.y != b.y) continue;  // a corner cut: no edge between
+        const int32_t lx = std::min(a.x, b.x), hx = std::max(a.x, b.x), ly = std::min(a.y, b.y),
+                      hy = std::max(a.y, b.y);
+        bool near = false;
+        for (const PixelBox& box : changedBoxes)
+            near = near || (hx >= box.x0 && lx <= box.x1 && hy >= box.y0 && ly <= box.y1);
+        if (!near) continue;
+        const LatticePoint step{2 * ((b.x > a.x) - (b.x < a.x)), 2 * ((b.y > a.y) - (b.y < a.y))};
+        const int32_t count = std::max(hx - lx, hy - ly) / 2;
+        bool before = inside;
+        bool now = count > 1 && InChangedBox({a.x + step.x, a.y + step.y});
+        for (int32_t k = 1; k < count; ++k) {
+            const LatticePoint m{a.x + step.x * k, a.y + step.y * k};
+            const bool after = InChangedBox({m.x + step.x, m.y + step.y});
+            if (now != before || now != after) keptMarks.push_back({{m, side}, now});
+            before = now;
+            now = after;
+        }
+    }
+    size_t first = 0;
+    while (first < keptMarks.size() && !keptMarks[first].inside) ++first;
+    if (first == keptMarks.size()) return;  // never in a box: nothing is traced again
+    const size_t m = keptMarks.size();
+    bool open = false;
+    for (size_t k = 1; k <= m; ++k) {
+        const Mark& mark = keptMarks[(first + k) % m];
+        if (mark.inside) {
+            if (open) stretches.back().end = static_cast<uint32_t>(stretchSteps.size());
+            open = false;
+            continue;
+        }
+        if (!open) {
+            stretches.push_back(
+                {mark.step.mid, mark.step.side, static_cast<uint32_t>(stretchSteps.size()), 0});
+            open = true;
+        }
+        stretchSteps.push_back(mark.step);
+    }
 }
 
 bool OutlineTracer::Visited(int x, int y, int side) const {
@@ -159,9 +245,7 @@ void OutlineTracer::Trace(int startX, int startY, int startSide, Outline& out, b
     // Every boundary edge has one successor and one predecessor, so the walk
     // comes back to where it began; the cap only guards against a broken bitmap.
     const size_t cap = 4 * static_cast<size_t>(width) * static_cast<size_t>(height) + 4;
-    do {
-        Visit(x, y, side);
-        path.push_back({Midpoint(x, y, side), static_cast<uint8_t>(side)});
+    auto advance = [&] {
         // Four-connected opaque pixels: with nothing ahead on the left the
         // boundary turns left around this pixel, even when the pixel ahead on
         // the right is opaque (that one only touches at a corner).
@@ -176,18 +260,31 @@ void OutlineTracer::Trace(int startX, int startY, int startSide, Outline& out, b
             x = aheadX;
             y = aheadY;
         }
+    };
+    do {
+        Visit(x, y, side);
+        path.push_back({Midpoint(x, y, side), static_cast<uint8_t>(side)});
+        advance();
+        // Out of the changed boxes the walk follows a kept stretch to its
+        // end; the edge after it lies in a box again.
+        if (stretches.empty()) continue;
+        const LatticePoint mid = Midpoint(x, y, side);
+        if (InChangedBox(mid)) continue;
+        const Stretch* kept = StretchFrom(mid, side);
+        if (!kept) continue;
+        path.insert(path.end(), stretchSteps.begin() + kept->begin, stretchSteps.begin() + kept->end);
+        const Step& last = stretchSteps[kept->end - 1];
+        PixelOfEdge(last.mid, last.side, x, y);
+        side = last.side;
+        advance();
     } while ((x != startX || y != startY || side != startSide) && path.size() < cap);
 
     if (fromFirstEdge) {
         // The walk is a cycle: begun at its first edge in row order, it is
         // the walk a scan of the whole bitmap would have made.
         auto pixelOf = [](const Step& s) {
-            const int32_t px = s.side == 1   ? (s.mid.x - 2) / 2
-                               : s.side == 3 ? s.mid.x / 2
-                                             : (s.mid.x - 1) / 2;
-            const int32_t py = s.side == 0   ? s.mid.y / 2
-                               : s.side == 2 ? (s.mid.y - 2) / 2
-                                             : (s.mid.y - 1) / 2;
+            int px = 0, py = 0;
+            PixelOfEdge(s.mid, s.side, px, py);
             return std::pair(py, px);
         };
         size_t first = 0;

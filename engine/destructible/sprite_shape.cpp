@@ -47,18 +47,23 @@ ShapeUpdate SpriteShape::Update() {
     for (const PixelBox& p : changed) boxes.push_back(p.Expanded(kChangeReach).Intersect(bitmap.Bounds()));
 
     // Outlines that pass through no box are exactly as they were; the others
-    // are found again by tracing from the edges inside the boxes.
+    // are found again by tracing from the edges inside the boxes, taking
+    // what they kept outside the boxes whole.
+    tracer.BeginPass(bitmap, Threshold());
+    tracer.SetChangedBoxes(boxes);
     size_t kept = 0;
     for (size_t i = 0; i < outlines.size(); ++i) {
         bool touched = false;
         for (const PixelBox& b : boxes) touched = touched || outlines[i].outline.PassesThrough(b);
-        if (touched) continue;
+        if (touched) {
+            tracer.KeepUnchanged(outlines[i].outline);
+            continue;
+        }
         if (kept != i) outlines[kept] = std::move(outlines[i]);
         ++kept;
     }
     outlines.resize(kept);
 
-    tracer.BeginPass(bitmap, Threshold());
     std::vector<Outline> fresh;
     for (const PixelBox& b : boxes) tracer.TraceThrough(b, fresh);
     std::vector<size_t> freshIndices;
@@ -193,9 +198,13 @@ void SpriteShape::DecomposeTile(const TileKey& key, const std::vector<PixelBox>&
             const PixelBox l = b.Expanded(kChangeReach).Intersect(box);
             if (!l.Empty()) local.push_back({l.x0 - box.x0, l.y0 - box.y0, l.x1 - box.x0, l.y1 - box.y0});
         }
+        tileTracer.SetChangedBoxes(local);
         std::erase_if(trace.outlines, [&](const TileOutline& t) {
             for (const PixelBox& l : local)
-                if (t.outline.PassesThrough(l)) return true;
+                if (t.outline.PassesThrough(l)) {
+                    tileTracer.KeepUnchanged(t.outline);
+                    return true;
+                }
             return false;
         });
         for (const PixelBox& l : local) tileTracer.TraceThrough(l, found, true);

@@ -5,10 +5,12 @@
 #include <cctype>
 #include <cmath>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "engine/core/random.h"
 #include "engine/destructible/outline_simplify.h"
+#include "engine/destructible/outline_tracer.h"
 #include "engine/destructible/sprite_shape.h"
 #include "engine/geometry/convex_decomposition.h"
 
@@ -358,6 +360,102 @@ INSTANTIATE_TEST_SUITE_P(
                       RecutCase{"disc, cuts astride tile edges", Disc(300, 150, 150, 140, 20), 30, 12, true},
                       RecutCase{"slit slab that splits", Slit(256), 12, 30, true},
                       RecutCase{"crumbs from small cuts", Holed(256, 40, 3), 60, 3, true}),
+    [](const auto& info) {
+        std::string n = info.param.name;
+        for (char& ch : n)
+            if (!std::isalnum(static_cast<unsigned char>(ch))) ch = '_';
+        return n;
+    });
+
+struct SpliceCase {
+    const char* name;
+    AlphaBitmap start;
+    int cutsAtOnce;  // boxes changed before one trace
+    int radius;      // of the round, soft cuts
+    bool firstEdge;  // outlines begun at their first edge in row order
+};
+
+class SplicedTracing : public ::testing::TestWithParam<SpliceCase> {};
+
+// After a cut, the stretches of old outlines outside the changed boxes are
+// taken whole rather than walked; the outlines must come out exactly as a
+// walk of every edge makes them (points, start, area, moments), whether a
+// cut splits an outline, joins two, or several boxes reach the same one.
+TEST_P(SplicedTracing, KeptStretchesGiveTheOutlinesOfAFullWalk) {
+    const SpliceCase& c = GetParam();
+    AlphaBitmap bitmap = c.start;
+    const int w = bitmap.Width(), h = bitmap.Height();
+    OutlineTracer tracer, walker;
+    std::vector<Outline> outlines;
+    tracer.BeginPass(bitmap, 128);
+    tracer.TraceThrough(bitmap.Bounds(), outlines, c.firstEdge);
+    Random rng(31);
+    for (int round = 0; round < 40; ++round) {
+        std::vector<PixelBox> boxes;
+        for (int k = 0; k < c.cutsAtOnce; ++k) {
+            const int cx = rng.Range(0, w), cy = rng.Range(0, h);
+            const PixelBox cut =
+                PixelBox{cx - c.radius - 1, cy - c.radius - 1, cx + c.radius + 2, cy + c.radius + 2}
+                    .Intersect(bitmap.Bounds());
+            for (int y = cut.y0; y < cut.y1; ++y)
+                for (int x = cut.x0; x < cut.x1; ++x) {
+                    const float d = std::hypot(static_cast<float>(x - cx), static_cast<float>(y - cy));
+                    const float keep = std::clamp(d - static_cast<float>(c.radius), 0.0f, 1.0f);
+                    bitmap.Set(x, y, static_cast<uint8_t>(static_cast<float>(bitmap.At(x, y)) * keep));
+                }
+            boxes.push_back(cut.Expanded(2).Intersect(bitmap.Bounds()));
+        }
+        auto touched = [&](const Outline& o) {
+            return std::any_of(boxes.begin(), boxes.end(),
+                               [&](const PixelBox& b) { return o.PassesThrough(b); });
+        };
+        tracer.BeginPass(bitmap, 128);
+        tracer.SetChangedBoxes(boxes);
+        walker.BeginPass(bitmap, 128);
+        std::vector<Outline> kept, spliced, walked;
+        for (Outline& o : outlines) {
+            if (!touched(o)) {
+                kept.push_back(std::move(o));
+                continue;
+            }
+            tracer.KeepUnchanged(o);
+        }
+        for (const PixelBox& b : boxes) {
+            tracer.TraceThrough(b, spliced, c.firstEdge);
+            walker.TraceThrough(b, walked, c.firstEdge);
+        }
+        ASSERT_EQ(spliced.size(), walked.size()) << c.name << ", round " << round;
+        for (size_t i = 0; i < spliced.size(); ++i) {
+            const Outline &a = spliced[i], &b = walked[i];
+            ASSERT_EQ(a.points, b.points) << c.name << ", round " << round << ", outline " << i;
+            EXPECT_EQ(std::tie(a.seedX, a.seedY, a.seedSide, a.minX, a.minY, a.maxX, a.maxY),
+                      std::tie(b.seedX, b.seedY, b.seedSide, b.minX, b.minY, b.maxX, b.maxY));
+            EXPECT_EQ(a.area, b.area);
+            EXPECT_EQ(a.momentX, b.momentX);
+            EXPECT_EQ(a.momentY, b.momentY);
+        }
+        outlines = std::move(kept);
+        outlines.insert(outlines.end(), spliced.begin(), spliced.end());
+    }
+    // What the cuts left, traced afresh, is what the outlines say.
+    std::vector<Outline> fresh;
+    walker.BeginPass(bitmap, 128);
+    walker.TraceThrough(bitmap.Bounds(), fresh, c.firstEdge);
+    double area = 0, freshArea = 0;
+    for (const Outline& o : outlines) area += o.area;
+    for (const Outline& o : fresh) freshArea += o.area;
+    EXPECT_EQ(outlines.size(), fresh.size()) << c.name;
+    EXPECT_NEAR(area, freshArea, 1e-6) << c.name;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Shapes, SplicedTracing,
+    ::testing::Values(SpliceCase{"slit slab that splits", Slit(200), 1, 12, false},
+                      SpliceCase{"slit slab, tile order", Slit(200), 1, 12, true},
+                      SpliceCase{"holes joined by cuts", Holed(160, 60, 5), 1, 6, true},
+                      SpliceCase{"several boxes on one outline", Holed(160, 20, 4), 3, 5, false},
+                      SpliceCase{"ring cut apart", Disc(180, 90, 90, 85, 40), 2, 9, true},
+                      SpliceCase{"crumbs", Holed(120, 30, 2), 4, 2, true}),
     [](const auto& info) {
         std::string n = info.param.name;
         for (char& ch : n)
