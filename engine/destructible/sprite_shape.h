@@ -171,7 +171,15 @@ class SpriteShape {
     OutlineTracer tileTracer;
     uint32_t nextId = 1;
     OutlineTracer tracer;
-    std::vector<std::pair<int32_t, int32_t>> crossings;  // (row, doubled x)
+    // Where the rows of a part being taken cross its outlines (doubled x),
+    // row by row: row r's from crossingRows[r] to crossingRows[r + 1].
+    std::vector<uint32_t> crossingRows, crossingFill;
+    std::vector<int32_t> crossingXs;
+    struct RimPixel {
+        int x, y;
+        uint8_t alpha;
+    };
+    std::vector<RimPixel> rim;
 };
 
 }  // namespace engine
