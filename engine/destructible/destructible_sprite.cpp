@@ -219,6 +219,27 @@ bool DestructibleSprite::Cut(const StampMask& mask) {
         int first = box.x1, last = box.x0 - 1;
         for (int x = box.x0; x < box.x1; ++x) {
             const unsigned c = cover[x - mask.box.x0], a = row[x];
+            if (c == 255) {
+                // The middle of a hole, where every pixel goes whole: no
+                // division, and the changed box from the span's first and
+                // last pixel left.
+                int end = x + 1;
+                while (end < box.x1 && cover[end - mask.box.x0] == 255) ++end;
+                int from = x, to = end;
+                while (from < to && row[from] == 0) ++from;
+                while (to > from && row[to - 1] == 0) --to;
+                for (int k = from; k < to; ++k)
+                    if (row[k] != 0) {
+                        row[k] = 0;
+                        std::fill_n(rgba + 4 * static_cast<size_t>(k), 4, uint8_t{0});
+                    }
+                if (from < to) {
+                    first = std::min(first, from);
+                    last = to - 1;
+                }
+                x = end - 1;
+                continue;
+            }
             if (c == 0 || a == 0) continue;
             const unsigned kept = (a * (255 - c) + 127) / 255;
             if (kept == a) continue;
