@@ -54,6 +54,13 @@ bool AllAtLeast(const uint8_t* p, int n, uint8_t t) {
     return least >= t;
 }
 
+// Whether the n bytes from p are all below t, in the same way.
+bool AllBelow(const uint8_t* p, int n, uint8_t t) {
+    uint8_t most = 0;
+    for (int i = 0; i < n; ++i) most = std::max(most, p[i]);
+    return most < t;
+}
+
 // Whether a run coordinate of the same parity as `from` lies in both ranges.
 bool RunMeetsRange(int32_t from, int32_t to, int32_t lo, int32_t hi) {
     int32_t a = std::max(std::min(from, to), lo);
@@ -216,7 +223,11 @@ void OutlineTracer::TraceThrough(const PixelBox& box, std::vector<Outline>& out,
         const uint8_t* below = y > 0 ? bitmap->Row(y - 1) : nullptr;
         const uint8_t* above = y + 1 < height ? bitmap->Row(y + 1) : nullptr;
         for (int x = scan.x0; x < scan.x1; ++x) {
-            if (row[x] < threshold) continue;
+            if (row[x] < threshold) {
+                // Clear pixels own no edge: a cut's box is mostly the hole.
+                while (x + kBlock < scan.x1 && AllBelow(row + x, kBlock, threshold)) x += kBlock;
+                if (row[x] < threshold) continue;
+            }
             // Inside a solid piece whole stretches of pixels have no edge:
             // they are stepped over a block at a time.
             while (below && above && x > 0 && x + kBlock < scan.x1 && x + kBlock < width &&

@@ -55,9 +55,10 @@ StampMask CircleStamp(int width, int height, const Affine2& pixelToWorld, Vec2 c
     const float inner2 = inner * inner, outer2 = outer * outer;
     // Along a row the squared distance is a parabola in x, so where it
     // lies beyond the band (or within it) comes from two square roots a
-    // row: only pixels near the rim, with a margin of a pixel step either
-    // side for rounding, are worked out one by one.
-    const double margin = 2.0 * reach;
+    // row: only pixels near the rim are worked out one by one. The margin
+    // is for rounding: a thousandth of the radius, far above what float
+    // arithmetic loses, and a twentieth of a pixel step.
+    const double margin = 1e-3 * outer + 0.05 * reach;
     const double qa = double{a} * a + double{b} * b;
     const double qb = double{a} * cc + double{b} * d, qc = double{cc} * cc + double{d} * d;
     // The pixels of row qy whose squared distance is below r * r, as [lo, hi].
