@@ -359,8 +359,7 @@ ShapeUpdate SpriteShape::BuildParts(const std::vector<PixelBox>& changed,
     for (ShapePart& part : parts) {
         auto cached = covers.find(part.id);
         if (cached != covers.end() && !stale.count(part.id)) {
-            part.cover = cached->second.cover;
-            part.chunks = cached->second.chunks;
+            part.chunks = cached->second;
             continue;
         }
         if (!gathered) {
@@ -374,14 +373,9 @@ ShapeUpdate SpriteShape::BuildParts(const std::vector<PixelBox>& changed,
         std::sort(mine.begin(), mine.end(), [](const TileComponent* a, const TileComponent* b) {
             return std::pair(a->seedY, a->seedX) < std::pair(b->seedY, b->seedX);
         });
-        ConvexCover joined;
         part.chunks.clear();
-        for (const TileComponent* c : mine) {
-            joined.insert(joined.end(), c->pieces->begin(), c->pieces->end());
-            part.chunks.push_back(c->pieces);
-        }
-        part.cover = std::make_shared<const ConvexCover>(std::move(joined));
-        covers[part.id] = {part.cover, part.chunks};
+        for (const TileComponent* c : mine) part.chunks.push_back(c->pieces);
+        covers[part.id] = part.chunks;
         ++update.partsDecomposed;
     }
     for (auto it = covers.begin(); it != covers.end();)
@@ -389,6 +383,12 @@ ShapeUpdate SpriteShape::BuildParts(const std::vector<PixelBox>& changed,
     for (auto it = tiles.begin(); it != tiles.end();)
         it = it->second.empty() ? tiles.erase(it) : std::next(it);
     return update;
+}
+
+ConvexCover ShapePart::Cover() const {
+    ConvexCover all;
+    for (const auto& chunk : chunks) all.insert(all.end(), chunk->begin(), chunk->end());
+    return all;
 }
 
 int SpriteShape::PartAt(int x, int y) const {

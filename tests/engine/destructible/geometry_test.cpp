@@ -40,7 +40,7 @@ AlphaBitmap Disc(int size, float cx, float cy, float outer, float inner = 0) {
 double CoverArea(const SpriteShape& shape) {
     double a = 0;
     for (const auto& part : shape.Parts())
-        for (const auto& piece : *part.cover) a += RingArea(piece);
+        for (const auto& piece : part.Cover()) a += RingArea(piece);
     return a;
 }
 
@@ -174,7 +174,7 @@ TEST(Decomposition, ManyHolesInADiscAreCoveredWithinThreePercent) {
     EXPECT_EQ(shape.Parts()[0].holes.size(), 12u);
     const double pixels = static_cast<double>(b.CountAtLeast(128));
     EXPECT_NEAR(CoverArea(shape), pixels, 0.03 * pixels);
-    for (const auto& piece : *shape.Parts()[0].cover) EXPECT_TRUE(IsConvexPiece(piece));
+    for (const auto& piece : shape.Parts()[0].Cover()) EXPECT_TRUE(IsConvexPiece(piece));
 }
 
 // Canonical outlines: each ring from its smallest point, rings sorted.
@@ -214,7 +214,7 @@ TEST(IncrementalTracing, TracesOnlyWhatACutReachesAndAgreesWithAFullTrace) {
 void ExpectCoversMatchParts(const SpriteShape& shape, const char* when) {
     for (const ShapePart& part : shape.Parts()) {
         double a = 0;
-        for (const auto& piece : *part.cover) a += RingArea(piece);
+        for (const auto& piece : part.Cover()) a += RingArea(piece);
         EXPECT_NEAR(a, part.area, 1e-3 * std::max(1.0, part.area)) << when << ": part " << part.id;
     }
 }
@@ -275,7 +275,7 @@ TEST(IncrementalTracing, CutsAcrossTilesDecomposeOnlyTheirTilesAndSplitTheCovers
 std::vector<std::vector<std::pair<float, float>>> AllPieces(const SpriteShape& shape) {
     std::vector<std::vector<std::pair<float, float>>> out;
     for (const ShapePart& part : shape.Parts())
-        for (const auto& piece : *part.cover) {
+        for (const auto& piece : part.Cover()) {
             std::vector<std::pair<float, float>> p;
             for (Vec2 v : piece) p.push_back({v.x, v.y});
             out.push_back(std::move(p));
@@ -478,7 +478,7 @@ TEST(TiledCovers, NeighbouringTilesMeetAtTheSameHeight) {
         for (int seam = t; seam < side; seam += t) {
             // The highest point on the seam of the pieces on either side.
             float left = -1, right = -1;
-            for (const auto& piece : *shape.Parts()[0].cover) {
+            for (const auto& piece : shape.Parts()[0].Cover()) {
                 float lo = 1e9f, hi = -1e9f, top = -1;
                 for (Vec2 p : piece) {
                     lo = std::min(lo, p.x);
