@@ -43,6 +43,10 @@ uint8_t SideTowards(LatticePoint at, LatticePoint next) {
     return next.y > at.y ? 1 : 3;
 }
 
+// Halves rounded down and up, for negative numbers too.
+int32_t FloorHalf(int32_t v) { return v >= 0 ? v / 2 : -((-v + 1) / 2); }
+int32_t CeilHalf(int32_t v) { return -FloorHalf(-v); }
+
 // Pixels stepped over at once where a row and its neighbours are solid.
 constexpr int kBlock = 16;
 
@@ -165,20 +169,34 @@ void OutlineTracer::KeepUnchanged(const Outline& old) {
         if (a.x != b.x && a.y != b.y) continue;  // a corner cut: no edge between
         const int32_t lx = std::min(a.x, b.x), hx = std::max(a.x, b.x), ly = std::min(a.y, b.y),
                       hy = std::max(a.y, b.y);
-        bool near = false;
-        for (const PixelBox& box : changedBoxes)
-            near = near || (hx >= box.x0 && lx <= box.x1 && hy >= box.y0 && ly <= box.y1);
-        if (!near) continue;
-        const LatticePoint step{2 * ((b.x > a.x) - (b.x < a.x)), 2 * ((b.y > a.y) - (b.y < a.y))};
+        // Along the run the edges lie every two units; each box holds one
+        // interval of them, so whether an edge is in a box changes only at
+        // the ends of those intervals, and only there is it asked.
+        const bool horizontal = a.y == b.y;
+        const int32_t dir = horizontal ? (b.x > a.x ? 1 : -1) : (b.y > a.y ? 1 : -1);
+        const int32_t from = horizontal ? a.x : a.y, across = horizontal ? a.y : a.x;
         const int32_t count = std::max(hx - lx, hy - ly) / 2;
-        bool before = inside;
-        bool now = count > 1 && InChangedBox({a.x + step.x, a.y + step.y});
-        for (int32_t k = 1; k < count; ++k) {
+        candidates.clear();
+        for (const PixelBox& box : changedBoxes) {
+            const int32_t lo = horizontal ? box.x0 : box.y0, hi = horizontal ? box.x1 : box.y1;
+            const int32_t alo = horizontal ? box.y0 : box.x0, ahi = horizontal ? box.y1 : box.x1;
+            if (across < alo || across > ahi) continue;
+            // The k whose edge from + 2 * dir * k lies in [lo, hi].
+            const int32_t k0 = dir > 0 ? CeilHalf(lo - from) : CeilHalf(from - hi);
+            const int32_t k1 = dir > 0 ? FloorHalf(hi - from) : FloorHalf(from - lo);
+            if (k0 > k1 || k1 < 1 || k0 > count - 1) continue;
+            for (int32_t k : {k0 - 1, k0, k1, k1 + 1})
+                if (k >= 1 && k < count) candidates.push_back(k);
+        }
+        std::sort(candidates.begin(), candidates.end());
+        candidates.erase(std::unique(candidates.begin(), candidates.end()), candidates.end());
+        const LatticePoint step{horizontal ? 2 * dir : 0, horizontal ? 0 : 2 * dir};
+        for (int32_t k : candidates) {
             const LatticePoint m{a.x + step.x * k, a.y + step.y * k};
-            const bool after = InChangedBox({m.x + step.x, m.y + step.y});
-            if (now != before || now != after) keptMarks.push_back({{m, side}, now});
-            before = now;
-            now = after;
+            const bool now = InChangedBox(m);
+            if (now != InChangedBox({m.x - step.x, m.y - step.y}) ||
+                now != InChangedBox({m.x + step.x, m.y + step.y}))
+                keptMarks.push_back({{m, side}, now});
         }
     }
     size_t first = 0;

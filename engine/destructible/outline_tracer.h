@@ -105,6 +105,7 @@ class OutlineTracer {
         bool inside;
     };
     std::vector<Mark> keptMarks;
+    std::vector<int32_t> candidates;
 };
 
 }  // namespace engine
