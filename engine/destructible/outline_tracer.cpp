@@ -243,8 +243,11 @@ void OutlineTracer::TraceThrough(const PixelBox& box, std::vector<Outline>& out,
         for (int x = scan.x0; x < scan.x1; ++x) {
             if (row[x] < threshold) {
                 // Clear pixels own no edge: a cut's box is mostly the hole.
+                // Once a stretch: after a block that is not all clear, the
+                // pixels up to the next solid one are stepped one by one.
                 while (x + kBlock < scan.x1 && AllBelow(row + x, kBlock, threshold)) x += kBlock;
-                if (row[x] < threshold) continue;
+                while (x < scan.x1 && row[x] < threshold) ++x;
+                if (x >= scan.x1) break;
             }
             // Inside a solid piece whole stretches of pixels have no edge:
             // they are stepped over a block at a time.
