@@ -14,6 +14,16 @@ namespace {
 // pixels one step beyond it.
 constexpr int kChangeReach = 2;
 
+// Whether any of a block of pixels is faint (neither clear nor solid),
+// without an early way out, so the compiler can check them all at once.
+constexpr int kFaintBlock = 16;
+bool AnyFaint(const uint8_t* p, uint8_t threshold) {
+    bool any = false;
+    for (int i = 0; i < kFaintBlock; ++i)
+        any |= static_cast<uint8_t>(p[i] - 1) < static_cast<uint8_t>(threshold - 1);
+    return any;
+}
+
 }  // namespace
 
 SpriteShape::SpriteShape(AlphaBitmap source, ShapeSettings shapeSettings)
@@ -482,7 +492,13 @@ void SpriteShape::TakePixels(size_t part, PixelSink&& sink, SpanSink&& spanSink)
                                       .Intersect(all);
             for (int y = band.y0; y < band.y1; ++y) {
                 const uint8_t* row = bitmap.Row(y);
-                for (int x = band.x0; x < band.x1; ++x)
+                int x = band.x0;
+                // Most of a band has no faint pixel: looked at a block at a time.
+                for (; x + kFaintBlock <= band.x1; x += kFaintBlock)
+                    if (AnyFaint(row + x, threshold))
+                        for (int k = x; k < x + kFaintBlock; ++k)
+                            if (row[k] > 0 && row[k] < threshold) take(k, y);
+                for (; x < band.x1; ++x)
                     if (row[x] > 0 && row[x] < threshold) take(x, y);
             }
         }
