@@ -71,7 +71,7 @@ std::string CheckShape(const SpriteShape& shape, uint8_t threshold, float tolera
     double partArea = 0, coverArea = 0;
     for (const auto& part : shape.Parts()) {
         partArea += part.area;
-        for (const auto& piece : *part.cover) {
+        for (const auto& piece : part.Cover()) {
             if (!engine::IsConvexPiece(piece))
                 return fmt::format("{}: a piece of {} points is not a convex polygon of at most 8", when,
                                    piece.size());

@@ -13,6 +13,9 @@ class AlphaBitmap {
   public:
     AlphaBitmap() = default;
     AlphaBitmap(int width, int height, uint8_t fill = 0);
+    // Takes rows made elsewhere: width x height bytes, rows from the bottom;
+    // missing bytes are clear, extra ones dropped.
+    AlphaBitmap(int width, int height, std::vector<uint8_t> pixels);
 
     int Width() const { return width; }
     int Height() const { return height; }

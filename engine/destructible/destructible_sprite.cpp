@@ -211,28 +211,56 @@ bool DestructibleSprite::Cut(const StampMask& mask) {
     Image& pixels = image.EditPixels();
     const PixelBox box = mask.box.Intersect(alpha.Bounds());
     int x0 = box.x1, y0 = box.y1, x1 = box.x0, y1 = box.y0;  // of the pixels changed
+    const size_t stride = static_cast<size_t>(mask.box.Width());
     for (int y = box.y0; y < box.y1; ++y) {
         uint8_t* row = alpha.Row(y);
+        const uint8_t* cover = mask.cover.data() + static_cast<size_t>(y - mask.box.y0) * stride;
+        uint8_t* rgba = PixelAt(pixels, 0, y);
+        int first = box.x1, last = box.x0 - 1;
         for (int x = box.x0; x < box.x1; ++x) {
-            const unsigned cover = mask.At(x, y), a = row[x];
-            if (cover == 0 || a == 0) continue;
-            const unsigned kept = (a * (255 - cover) + 127) / 255;
+            const unsigned c = cover[x - mask.box.x0], a = row[x];
+            if (c == 255) {
+                // The middle of a hole, where every pixel goes whole: no
+                // division, and the changed box from the span's first and
+                // last pixel left.
+                int end = x + 1;
+                while (end < box.x1 && cover[end - mask.box.x0] == 255) ++end;
+                int from = x, to = end;
+                while (from < to && row[from] == 0) ++from;
+                while (to > from && row[to - 1] == 0) --to;
+                for (int k = from; k < to; ++k)
+                    if (row[k] != 0) {
+                        row[k] = 0;
+                        std::fill_n(rgba + 4 * static_cast<size_t>(k), 4, uint8_t{0});
+                    }
+                if (from < to) {
+                    first = std::min(first, from);
+                    last = to - 1;
+                }
+                x = end - 1;
+                continue;
+            }
+            if (c == 0 || a == 0) continue;
+            const unsigned kept = (a * (255 - c) + 127) / 255;
             if (kept == a) continue;
             row[x] = static_cast<uint8_t>(kept);
             // Premultiplied: the colour fades with the alpha.
-            uint8_t* p = PixelAt(pixels, x, y);
+            uint8_t* p = rgba + 4 * static_cast<size_t>(x);
             if (kept == 0) {
                 // What the division gives a pixel cut away whole, without it.
                 std::fill_n(p, 4, uint8_t{0});
             } else {
-                for (int c = 0; c < 3; ++c) p[c] = static_cast<uint8_t>((p[c] * kept + a / 2) / a);
+                for (int k = 0; k < 3; ++k) p[k] = static_cast<uint8_t>((p[k] * kept + a / 2) / a);
                 p[3] = static_cast<uint8_t>(kept);
             }
-            x0 = std::min(x0, x);
-            x1 = std::max(x1, x + 1);
-            y0 = std::min(y0, y);
-            y1 = std::max(y1, y + 1);
+            first = std::min(first, x);
+            last = x;
         }
+        if (first > last) continue;
+        x0 = std::min(x0, first);
+        x1 = std::max(x1, last + 1);
+        y0 = std::min(y0, y);
+        y1 = y + 1;
     }
     const PixelBox changed{x0, y0, x1, y1};
     if (changed.Empty()) return false;

@@ -30,6 +30,23 @@ LatticePoint Midpoint(int x, int y, int side) {
     }
 }
 
+// The pixel an edge with this midpoint and side belongs to.
+void PixelOfEdge(LatticePoint mid, int side, int& x, int& y) {
+    x = side == 1 ? (mid.x - 2) / 2 : side == 3 ? mid.x / 2 : (mid.x - 1) / 2;
+    y = side == 0 ? mid.y / 2 : side == 2 ? (mid.y - 2) / 2 : (mid.y - 1) / 2;
+}
+
+// The side of the edge at `at`, from the next point of its outline: a
+// horizontal edge (odd x) walks east or west, a vertical one north or south.
+uint8_t SideTowards(LatticePoint at, LatticePoint next) {
+    if (at.x & 1) return next.x > at.x ? 0 : 2;
+    return next.y > at.y ? 1 : 3;
+}
+
+// Halves rounded down and up, for negative numbers too.
+int32_t FloorHalf(int32_t v) { return v >= 0 ? v / 2 : -((-v + 1) / 2); }
+int32_t CeilHalf(int32_t v) { return -FloorHalf(-v); }
+
 // Pixels stepped over at once where a row and its neighbours are solid.
 constexpr int kBlock = 16;
 
@@ -39,6 +56,13 @@ bool AllAtLeast(const uint8_t* p, int n, uint8_t t) {
     uint8_t least = 255;
     for (int i = 0; i < n; ++i) least = std::min(least, p[i]);
     return least >= t;
+}
+
+// Whether the n bytes from p are all below t, in the same way.
+bool AllBelow(const uint8_t* p, int n, uint8_t t) {
+    uint8_t most = 0;
+    for (int i = 0; i < n; ++i) most = std::max(most, p[i]);
+    return most < t;
 }
 
 // Whether a run coordinate of the same parity as `from` lies in both ranges.
@@ -107,6 +131,93 @@ void OutlineTracer::BeginPass(const AlphaBitmap& source, uint8_t alphaThreshold)
     }
     for (uint32_t i : marked) marks[i] = 0;
     marked.clear();
+    changedBoxes.clear();
+    stretches.clear();
+    stretchSteps.clear();
+}
+
+void OutlineTracer::SetChangedBoxes(std::span<const PixelBox> boxes) {
+    changedBoxes.clear();
+    for (const PixelBox& b : boxes)
+        if (!b.Empty()) changedBoxes.push_back({2 * b.x0, 2 * b.y0, 2 * b.x1, 2 * b.y1});
+}
+
+bool OutlineTracer::InChangedBox(LatticePoint mid) const {
+    for (const PixelBox& b : changedBoxes)
+        if (mid.x >= b.x0 && mid.x <= b.x1 && mid.y >= b.y0 && mid.y <= b.y1) return true;
+    return false;
+}
+
+const OutlineTracer::Stretch* OutlineTracer::StretchFrom(LatticePoint mid, int side) const {
+    for (const Stretch& s : stretches)
+        if (s.mid == mid && s.side == side) return &s;
+    return nullptr;
+}
+
+void OutlineTracer::KeepUnchanged(const Outline& old) {
+    const size_t n = old.points.size();
+    if (changedBoxes.empty() || n < 2) return;
+    // The outline's edges in order, with whether each lies in a changed box:
+    // every kept point, and within a straight run only the edges where that
+    // changes (the others lie between, on the same side).
+    keptMarks.clear();
+    for (size_t i = 0; i < n; ++i) {
+        const LatticePoint a = old.points[i], b = old.points[(i + 1) % n];
+        const uint8_t side = SideTowards(a, b);
+        const bool inside = InChangedBox(a);
+        keptMarks.push_back({{a, side}, inside});
+        if (a.x != b.x && a.y != b.y) continue;  // a corner cut: no edge between
+        const int32_t lx = std::min(a.x, b.x), hx = std::max(a.x, b.x), ly = std::min(a.y, b.y),
+                      hy = std::max(a.y, b.y);
+        // Along the run the edges lie every two units; each box holds one
+        // interval of them, so whether an edge is in a box changes only at
+        // the ends of those intervals, and only there is it asked.
+        const bool horizontal = a.y == b.y;
+        const int32_t dir = horizontal ? (b.x > a.x ? 1 : -1) : (b.y > a.y ? 1 : -1);
+        const int32_t from = horizontal ? a.x : a.y, across = horizontal ? a.y : a.x;
+        const int32_t count = std::max(hx - lx, hy - ly) / 2;
+        candidates.clear();
+        for (const PixelBox& box : changedBoxes) {
+            const int32_t lo = horizontal ? box.x0 : box.y0, hi = horizontal ? box.x1 : box.y1;
+            const int32_t alo = horizontal ? box.y0 : box.x0, ahi = horizontal ? box.y1 : box.x1;
+            if (across < alo || across > ahi) continue;
+            // The k whose edge from + 2 * dir * k lies in [lo, hi].
+            const int32_t k0 = dir > 0 ? CeilHalf(lo - from) : CeilHalf(from - hi);
+            const int32_t k1 = dir > 0 ? FloorHalf(hi - from) : FloorHalf(from - lo);
+            if (k0 > k1 || k1 < 1 || k0 > count - 1) continue;
+            for (int32_t k : {k0 - 1, k0, k1, k1 + 1})
+                if (k >= 1 && k < count) candidates.push_back(k);
+        }
+        std::sort(candidates.begin(), candidates.end());
+        candidates.erase(std::unique(candidates.begin(), candidates.end()), candidates.end());
+        const LatticePoint step{horizontal ? 2 * dir : 0, horizontal ? 0 : 2 * dir};
+        for (int32_t k : candidates) {
+            const LatticePoint m{a.x + step.x * k, a.y + step.y * k};
+            const bool now = InChangedBox(m);
+            if (now != InChangedBox({m.x - step.x, m.y - step.y}) ||
+                now != InChangedBox({m.x + step.x, m.y + step.y}))
+                keptMarks.push_back({{m, side}, now});
+        }
+    }
+    size_t first = 0;
+    while (first < keptMarks.size() && !keptMarks[first].inside) ++first;
+    if (first == keptMarks.size()) return;  // never in a box: nothing is traced again
+    const size_t m = keptMarks.size();
+    bool open = false;
+    for (size_t k = 1; k <= m; ++k) {
+        const Mark& mark = keptMarks[(first + k) % m];
+        if (mark.inside) {
+            if (open) stretches.back().end = static_cast<uint32_t>(stretchSteps.size());
+            open = false;
+            continue;
+        }
+        if (!open) {
+            stretches.push_back(
+                {mark.step.mid, mark.step.side, static_cast<uint32_t>(stretchSteps.size()), 0});
+            open = true;
+        }
+        stretchSteps.push_back(mark.step);
+    }
 }
 
 bool OutlineTracer::Visited(int x, int y, int side) const {
@@ -130,7 +241,14 @@ void OutlineTracer::TraceThrough(const PixelBox& box, std::vector<Outline>& out,
         const uint8_t* below = y > 0 ? bitmap->Row(y - 1) : nullptr;
         const uint8_t* above = y + 1 < height ? bitmap->Row(y + 1) : nullptr;
         for (int x = scan.x0; x < scan.x1; ++x) {
-            if (row[x] < threshold) continue;
+            if (row[x] < threshold) {
+                // Clear pixels own no edge: a cut's box is mostly the hole.
+                // Once a stretch: after a block that is not all clear, the
+                // pixels up to the next solid one are stepped one by one.
+                while (x + kBlock < scan.x1 && AllBelow(row + x, kBlock, threshold)) x += kBlock;
+                while (x < scan.x1 && row[x] < threshold) ++x;
+                if (x >= scan.x1) break;
+            }
             // Inside a solid piece whole stretches of pixels have no edge:
             // they are stepped over a block at a time.
             while (below && above && x > 0 && x + kBlock < scan.x1 && x + kBlock < width &&
@@ -159,9 +277,7 @@ void OutlineTracer::Trace(int startX, int startY, int startSide, Outline& out, b
     // Every boundary edge has one successor and one predecessor, so the walk
     // comes back to where it began; the cap only guards against a broken bitmap.
     const size_t cap = 4 * static_cast<size_t>(width) * static_cast<size_t>(height) + 4;
-    do {
-        Visit(x, y, side);
-        path.push_back({Midpoint(x, y, side), static_cast<uint8_t>(side)});
+    auto advance = [&] {
         // Four-connected opaque pixels: with nothing ahead on the left the
         // boundary turns left around this pixel, even when the pixel ahead on
         // the right is opaque (that one only touches at a corner).
@@ -176,18 +292,31 @@ void OutlineTracer::Trace(int startX, int startY, int startSide, Outline& out, b
             x = aheadX;
             y = aheadY;
         }
+    };
+    do {
+        Visit(x, y, side);
+        path.push_back({Midpoint(x, y, side), static_cast<uint8_t>(side)});
+        advance();
+        // Out of the changed boxes the walk follows a kept stretch to its
+        // end; the edge after it lies in a box again.
+        if (stretches.empty()) continue;
+        const LatticePoint mid = Midpoint(x, y, side);
+        if (InChangedBox(mid)) continue;
+        const Stretch* kept = StretchFrom(mid, side);
+        if (!kept) continue;
+        path.insert(path.end(), stretchSteps.begin() + kept->begin, stretchSteps.begin() + kept->end);
+        const Step& last = stretchSteps[kept->end - 1];
+        PixelOfEdge(last.mid, last.side, x, y);
+        side = last.side;
+        advance();
     } while ((x != startX || y != startY || side != startSide) && path.size() < cap);
 
     if (fromFirstEdge) {
         // The walk is a cycle: begun at its first edge in row order, it is
         // the walk a scan of the whole bitmap would have made.
         auto pixelOf = [](const Step& s) {
-            const int32_t px = s.side == 1   ? (s.mid.x - 2) / 2
-                               : s.side == 3 ? s.mid.x / 2
-                                             : (s.mid.x - 1) / 2;
-            const int32_t py = s.side == 0   ? s.mid.y / 2
-                               : s.side == 2 ? (s.mid.y - 2) / 2
-                                             : (s.mid.y - 1) / 2;
+            int px = 0, py = 0;
+            PixelOfEdge(s.mid, s.side, px, py);
             return std::pair(py, px);
         };
         size_t first = 0;

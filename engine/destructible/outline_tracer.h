@@ -12,6 +12,7 @@
 // midpoints are exact. Only the first and last midpoint of each straight run
 // of edges are kept: the dropped ones lie on the segment between them.
 #include <cstdint>
+#include <span>
 #include <vector>
 
 #include "engine/core/math.h"
@@ -57,6 +58,15 @@ class OutlineTracer {
     // wherever the trace came upon it.
     void TraceThrough(const PixelBox& box, std::vector<Outline>& out, bool fromFirstEdge = false);
 
+    // After pixels changed only within `boxes` (each reaching two pixels
+    // beyond the pixels changed), an outline through them is traced again,
+    // but its stretches outside every box are as they were: given the old
+    // outline, a trace that comes upon one of them takes it whole instead
+    // of walking it edge by edge. The outlines come out point for point as
+    // a walk of every edge makes them. Both hold until the next BeginPass.
+    void SetChangedBoxes(std::span<const PixelBox> boxes);
+    void KeepUnchanged(const Outline& old);
+
   private:
     bool Opaque(int x, int y) const { return bitmap->At(x, y) >= threshold; }
     bool Visited(int x, int y, int side) const;
@@ -75,7 +85,27 @@ class OutlineTracer {
         LatticePoint mid;
         uint8_t side;
     };
+    // Kept stretches: their first and last edges and the ends of the
+    // straight runs between, which is all a trace keeps of them.
+    struct Stretch {
+        LatticePoint mid;
+        uint8_t side = 0;
+        uint32_t begin = 0, end = 0;  // into stretchSteps
+    };
+    bool InChangedBox(LatticePoint mid) const;
+    // The stretch an edge outside the changed boxes begins, or null.
+    const Stretch* StretchFrom(LatticePoint mid, int side) const;
     std::vector<Step> path;
+
+    std::vector<PixelBox> changedBoxes;  // doubled units, closed
+    std::vector<Stretch> stretches;
+    std::vector<Step> stretchSteps;
+    struct Mark {
+        Step step;
+        bool inside;
+    };
+    std::vector<Mark> keptMarks;
+    std::vector<int32_t> candidates;
 };
 
 }  // namespace engine

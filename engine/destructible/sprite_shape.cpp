@@ -14,6 +14,16 @@ namespace {
 // pixels one step beyond it.
 constexpr int kChangeReach = 2;
 
+// Whether any of a block of pixels is faint (neither clear nor solid),
+// without an early way out, so the compiler can check them all at once.
+constexpr int kFaintBlock = 16;
+bool AnyFaint(const uint8_t* p, uint8_t threshold) {
+    bool any = false;
+    for (int i = 0; i < kFaintBlock; ++i)
+        any |= static_cast<uint8_t>(p[i] - 1) < static_cast<uint8_t>(threshold - 1);
+    return any;
+}
+
 }  // namespace
 
 SpriteShape::SpriteShape(AlphaBitmap source, ShapeSettings shapeSettings)
@@ -47,18 +57,23 @@ ShapeUpdate SpriteShape::Update() {
     for (const PixelBox& p : changed) boxes.push_back(p.Expanded(kChangeReach).Intersect(bitmap.Bounds()));
 
     // Outlines that pass through no box are exactly as they were; the others
-    // are found again by tracing from the edges inside the boxes.
+    // are found again by tracing from the edges inside the boxes, taking
+    // what they kept outside the boxes whole.
+    tracer.BeginPass(bitmap, Threshold());
+    tracer.SetChangedBoxes(boxes);
     size_t kept = 0;
     for (size_t i = 0; i < outlines.size(); ++i) {
         bool touched = false;
         for (const PixelBox& b : boxes) touched = touched || outlines[i].outline.PassesThrough(b);
-        if (touched) continue;
+        if (touched) {
+            tracer.KeepUnchanged(outlines[i].outline);
+            continue;
+        }
         if (kept != i) outlines[kept] = std::move(outlines[i]);
         ++kept;
     }
     outlines.resize(kept);
 
-    tracer.BeginPass(bitmap, Threshold());
     std::vector<Outline> fresh;
     for (const PixelBox& b : boxes) tracer.TraceThrough(b, fresh);
     std::vector<size_t> freshIndices;
@@ -193,9 +208,13 @@ void SpriteShape::DecomposeTile(const TileKey& key, const std::vector<PixelBox>&
             const PixelBox l = b.Expanded(kChangeReach).Intersect(box);
             if (!l.Empty()) local.push_back({l.x0 - box.x0, l.y0 - box.y0, l.x1 - box.x0, l.y1 - box.y0});
         }
+        tileTracer.SetChangedBoxes(local);
         std::erase_if(trace.outlines, [&](const TileOutline& t) {
             for (const PixelBox& l : local)
-                if (t.outline.PassesThrough(l)) return true;
+                if (t.outline.PassesThrough(l)) {
+                    tileTracer.KeepUnchanged(t.outline);
+                    return true;
+                }
             return false;
         });
         for (const PixelBox& l : local) tileTracer.TraceThrough(l, found, true);
@@ -350,8 +369,7 @@ ShapeUpdate SpriteShape::BuildParts(const std::vector<PixelBox>& changed,
     for (ShapePart& part : parts) {
         auto cached = covers.find(part.id);
         if (cached != covers.end() && !stale.count(part.id)) {
-            part.cover = cached->second.cover;
-            part.chunks = cached->second.chunks;
+            part.chunks = cached->second;
             continue;
         }
         if (!gathered) {
@@ -365,14 +383,9 @@ ShapeUpdate SpriteShape::BuildParts(const std::vector<PixelBox>& changed,
         std::sort(mine.begin(), mine.end(), [](const TileComponent* a, const TileComponent* b) {
             return std::pair(a->seedY, a->seedX) < std::pair(b->seedY, b->seedX);
         });
-        ConvexCover joined;
         part.chunks.clear();
-        for (const TileComponent* c : mine) {
-            joined.insert(joined.end(), c->pieces->begin(), c->pieces->end());
-            part.chunks.push_back(c->pieces);
-        }
-        part.cover = std::make_shared<const ConvexCover>(std::move(joined));
-        covers[part.id] = {part.cover, part.chunks};
+        for (const TileComponent* c : mine) part.chunks.push_back(c->pieces);
+        covers[part.id] = part.chunks;
         ++update.partsDecomposed;
     }
     for (auto it = covers.begin(); it != covers.end();)
@@ -380,6 +393,12 @@ ShapeUpdate SpriteShape::BuildParts(const std::vector<PixelBox>& changed,
     for (auto it = tiles.begin(); it != tiles.end();)
         it = it->second.empty() ? tiles.erase(it) : std::next(it);
     return update;
+}
+
+ConvexCover ShapePart::Cover() const {
+    ConvexCover all;
+    for (const auto& chunk : chunks) all.insert(all.end(), chunk->begin(), chunk->end());
+    return all;
 }
 
 int SpriteShape::PartAt(int x, int y) const {
@@ -433,64 +452,100 @@ void SpriteShape::TakePixels(size_t part, PixelSink&& sink, SpanSink&& spanSink)
     // faint pixels touching the part, even at a corner, all lie around the
     // part's pixels that an outline runs along. Taken first, while the
     // part's own pixels still tell which side of each edge is the part.
+    // The part's pixels along a straight run lie in one row or column, so
+    // the pixels around them are one band three pixels wide, looked at once.
+    auto opaqueBeside = [&](int32_t mx, int32_t my, int& x, int& y) {
+        int px0, py0, px1, py1;  // the pixels on either side of the edge
+        if (mx & 1) {
+            px0 = px1 = (mx - 1) / 2;
+            py0 = my / 2 - 1;
+            py1 = my / 2;
+        } else {
+            py0 = py1 = (my - 1) / 2;
+            px0 = mx / 2 - 1;
+            px1 = mx / 2;
+        }
+        const bool first = IsOpaque(px0, py0);
+        x = first ? px0 : px1;
+        y = first ? py0 : py1;
+    };
+    const PixelBox all = bitmap.Bounds();
     outlinesOf([&](const Outline& o) {
         const size_t n = o.points.size();
         for (size_t i = 0; i < n; ++i) {
             const LatticePoint a = o.points[i], b = o.points[(i + 1) % n];
-            // Midpoints lie every two units along a straight run; a corner
-            // cut has none between its ends.
+            // Midpoints lie every two units along a straight run, up to the
+            // one before its end (the next edge starts there); a corner cut
+            // has none between its ends.
             const bool run = a.x == b.x || a.y == b.y;
-            const int32_t sx = run ? (b.x > a.x) - (b.x < a.x) : 0, sy = run ? (b.y > a.y) - (b.y < a.y) : 0;
             const int32_t steps = run ? std::max(std::abs(b.x - a.x), std::abs(b.y - a.y)) / 2 : 0;
-            for (int32_t k = 0; k <= steps; ++k) {
-                if (k == steps && run && steps > 0) break;  // the next edge starts there
-                const int32_t mx = a.x + 2 * sx * k, my = a.y + 2 * sy * k;
-                int px0, py0, px1, py1;  // the pixels on either side of the edge
-                if (mx & 1) {
-                    px0 = px1 = (mx - 1) / 2;
-                    py0 = my / 2 - 1;
-                    py1 = my / 2;
-                } else {
-                    py0 = py1 = (my - 1) / 2;
-                    px0 = mx / 2 - 1;
-                    px1 = mx / 2;
-                }
-                const int x = IsOpaque(px0, py0) ? px0 : px1, y = IsOpaque(px0, py0) ? py0 : py1;
-                for (int dy = -1; dy <= 1; ++dy)
-                    for (int dx = -1; dx <= 1; ++dx) {
-                        const uint8_t alpha = bitmap.At(x + dx, y + dy);
-                        if (alpha > 0 && alpha < threshold) take(x + dx, y + dy);
-                    }
+            const int32_t last = std::max(steps - 1, 0);
+            const int32_t sx = (b.x > a.x) - (b.x < a.x), sy = (b.y > a.y) - (b.y < a.y);
+            int x0, y0, x1, y1;
+            opaqueBeside(a.x, a.y, x0, y0);
+            if (run)
+                opaqueBeside(a.x + 2 * sx * last, a.y + 2 * sy * last, x1, y1);
+            else
+                x1 = x0, y1 = y0;
+            const PixelBox band = PixelBox{std::min(x0, x1) - 1, std::min(y0, y1) - 1, std::max(x0, x1) + 2,
+                                           std::max(y0, y1) + 2}
+                                      .Intersect(all);
+            for (int y = band.y0; y < band.y1; ++y) {
+                const uint8_t* row = bitmap.Row(y);
+                int x = band.x0;
+                // Most of a band has no faint pixel: looked at a block at a time.
+                for (; x + kFaintBlock <= band.x1; x += kFaintBlock)
+                    if (AnyFaint(row + x, threshold))
+                        for (int k = x; k < x + kFaintBlock; ++k)
+                            if (row[k] > 0 && row[k] < threshold) take(k, y);
+                for (; x < band.x1; ++x)
+                    if (row[x] > 0 && row[x] < threshold) take(x, y);
             }
         }
     });
 
     // Where each row's pixel centres (odd doubled y) cross the outlines:
-    // runs and corner cuts both cross at whole doubled x.
-    crossings.clear();
-    outlinesOf([&](const Outline& o) {
-        const size_t n = o.points.size();
-        for (size_t i = 0; i < n; ++i) {
-            const LatticePoint a = o.points[i], b = o.points[(i + 1) % n];
-            if (a.y == b.y) continue;
-            const int32_t lo = std::min(a.y, b.y), hi = std::max(a.y, b.y);
-            for (int32_t ty = lo | 1; ty < hi; ty += 2) {
-                const int32_t cx = a.x + (ty - a.y) * (b.x - a.x) / (b.y - a.y);
-                crossings.push_back({(ty - 1) / 2, cx});
+    // runs and corner cuts both cross at whole doubled x. Counted by row
+    // first, so they are put in row order in one pass, not sorted.
+    const int rowFrom = std::max(p.bounds.y0, 0),
+              rows = std::max(std::min(p.bounds.y1, bitmap.Height()) - rowFrom, 0);
+    crossingRows.assign(static_cast<size_t>(rows) + 1, 0);
+    auto eachCrossing = [&](auto&& visit) {
+        outlinesOf([&](const Outline& o) {
+            const size_t n = o.points.size();
+            for (size_t i = 0; i < n; ++i) {
+                const LatticePoint a = o.points[i], b = o.points[(i + 1) % n];
+                if (a.y == b.y) continue;
+                const int32_t lo = std::min(a.y, b.y), hi = std::max(a.y, b.y);
+                for (int32_t ty = lo | 1; ty < hi; ty += 2) {
+                    const int row = (ty - 1) / 2 - rowFrom;
+                    if (row < 0 || row >= rows) continue;
+                    visit(static_cast<size_t>(row), a.x + (ty - a.y) * (b.x - a.x) / (b.y - a.y));
+                }
             }
-        }
-    });
-    std::sort(crossings.begin(), crossings.end());
-    for (size_t i = 0; i + 1 < crossings.size(); i += 2) {
-        const auto [y, from] = crossings[i];
-        const int32_t to = crossings[i + 1].second;
-        // Centres 2x + 1 strictly between the two crossings; crossings lie
-        // on pixel edges (even) or corner cuts (odd), never on a centre.
-        const int x0 = std::max(0, (from + 1) / 2), x1 = std::min(bitmap.Width(), to / 2);
-        if (x0 >= x1 || y < 0 || y >= bitmap.Height()) continue;
+        });
+    };
+    eachCrossing([&](size_t row, int32_t) { ++crossingRows[row + 1]; });
+    for (size_t r = 1; r < crossingRows.size(); ++r) crossingRows[r] += crossingRows[r - 1];
+    crossingXs.resize(crossingRows.back());
+    crossingFill.assign(crossingRows.begin(), crossingRows.end() - 1);
+    eachCrossing([&](size_t row, int32_t cx) { crossingXs[crossingFill[row]++] = cx; });
+    for (int r = 0; r < rows; ++r) {
+        int32_t* xs = crossingXs.data() + crossingRows[static_cast<size_t>(r)];
+        const size_t count = crossingRows[static_cast<size_t>(r) + 1] - crossingRows[static_cast<size_t>(r)];
+        // Rows cross an outline a few times: two for most.
+        for (size_t i = 1; i < count; ++i)
+            for (size_t j = i; j > 0 && xs[j - 1] > xs[j]; --j) std::swap(xs[j - 1], xs[j]);
+        const int y = rowFrom + r;
         uint8_t* row = bitmap.Row(y);
-        spanSink(y, x0, x1, row + x0);
-        std::fill(row + x0, row + x1, uint8_t{0});
+        for (size_t i = 0; i + 1 < count; i += 2) {
+            // Centres 2x + 1 strictly between the two crossings; crossings lie
+            // on pixel edges (even) or corner cuts (odd), never on a centre.
+            const int x0 = std::max(0, (xs[i] + 1) / 2), x1 = std::min(bitmap.Width(), xs[i + 1] / 2);
+            if (x0 >= x1) continue;
+            spanSink(y, x0, x1, row + x0);
+            std::fill(row + x0, row + x1, uint8_t{0});
+        }
     }
 }
 
@@ -515,17 +570,32 @@ SpriteShape SpriteShape::ExtractPart(size_t part, PixelBox& crop, std::vector<Pi
     if (part >= parts.size() || HasChanges()) return {};
     const uint32_t id = parts[part].id;
     crop = parts[part].bounds.Expanded(1).Intersect(bitmap.Bounds());
-    SpriteShape out(AlphaBitmap(crop.Width(), crop.Height()), settings);
+    // The crop is written once, row by row from its bottom: the spans come
+    // in row order, and only the gaps between them are cleared, not the
+    // bytes copied over them. The faint rim comes first, so it is set after.
+    const size_t cropWidth = static_cast<size_t>(crop.Width());
+    std::vector<uint8_t> pixels;
+    pixels.reserve(cropWidth * static_cast<size_t>(crop.Height()));
+    rim.clear();
     TakePixels(
         part,
         [&](int x, int y, uint8_t a) {
-            out.bitmap.Set(x - crop.x0, y - crop.y0, a);
+            rim.push_back({x, y, a});
             if (taken) taken->push_back({x, y, x + 1, y + 1});
         },
         [&](int y, int x0, int x1, const uint8_t* from) {
-            std::copy(from, from + (x1 - x0), out.bitmap.Row(y - crop.y0) + (x0 - crop.x0));
+            const size_t at =
+                static_cast<size_t>(y - crop.y0) * cropWidth + static_cast<size_t>(x0 - crop.x0);
+            const size_t bytes = static_cast<size_t>(x1 - x0);
+            if (pixels.size() < at) pixels.resize(at);
+            // Spans never overlap, but one that did must still land in place.
+            const size_t overlap = std::min(bytes, pixels.size() - at);
+            std::copy(from, from + overlap, pixels.begin() + static_cast<std::ptrdiff_t>(at));
+            pixels.insert(pixels.end(), from + overlap, from + bytes);
             if (taken) taken->push_back({x0, y, x1, y + 1});
         });
+    SpriteShape out(AlphaBitmap(crop.Width(), crop.Height(), std::move(pixels)), settings);
+    for (const RimPixel& r : rim) out.bitmap.Set(r.x - crop.x0, r.y - crop.y0, r.alpha);
 
     std::vector<TracedOutline> moved;
     RemoveOutlinesOf(part, &moved);

@@ -38,11 +38,14 @@ struct ShapePart {
     std::vector<size_t> holes;  // indices of the outlines of its holes
     double area = 0;            // square pixels inside the outlines, holes taken out
     Vec2 centroid;
-    PixelBox bounds;                           // the pixels its outer outline runs around
-    std::shared_ptr<const ConvexCover> cover;  // never null; empty for a sliver
-    // The same pieces by group of pixels within a tile: a group that did
+    PixelBox bounds;  // the pixels its outer outline runs around
+    // Its convex pieces by group of pixels within a tile: a group that did
     // not change keeps its pointer, so colliders remake only what did.
     std::vector<std::shared_ptr<const ConvexCover>> chunks;
+
+    // All its pieces in one list (empty for a sliver), put together when
+    // asked: colliders take them chunk by chunk.
+    ConvexCover Cover() const;
 };
 
 struct ShapeUpdate {
@@ -137,11 +140,8 @@ class SpriteShape {
     std::vector<PixelBox> pending;
     std::vector<TracedOutline> outlines;
     std::vector<ShapePart> parts;
-    struct PartCover {
-        std::shared_ptr<const ConvexCover> cover;
-        std::vector<std::shared_ptr<const ConvexCover>> chunks;
-    };
-    std::unordered_map<uint32_t, PartCover> covers;  // by part id
+    // The chunks of each part, by part id.
+    std::unordered_map<uint32_t, std::vector<std::shared_ptr<const ConvexCover>>> covers;
     std::unordered_map<TileKey, std::vector<TileComponent>, TileKeyHash> tiles;
     // What a tile was last made of: its outlines (in its own pixels) and the
     // pieces of each group, kept so that a cut traces again only the
@@ -171,7 +171,15 @@ class SpriteShape {
     OutlineTracer tileTracer;
     uint32_t nextId = 1;
     OutlineTracer tracer;
-    std::vector<std::pair<int32_t, int32_t>> crossings;  // (row, doubled x)
+    // Where the rows of a part being taken cross its outlines (doubled x),
+    // row by row: row r's from crossingRows[r] to crossingRows[r + 1].
+    std::vector<uint32_t> crossingRows, crossingFill;
+    std::vector<int32_t> crossingXs;
+    struct RimPixel {
+        int x, y;
+        uint8_t alpha;
+    };
+    std::vector<RimPixel> rim;
 };
 
 }  // namespace engine

@@ -53,16 +53,46 @@ StampMask CircleStamp(int width, int height, const Affine2& pixelToWorld, Vec2 c
     const float reach = 0.5f * std::sqrt(a * a + b * b + cc * cc + d * d) * 1.01f + radius * 1e-4f;
     const float inner = std::max(0.0f, radius - reach), outer = radius + reach;
     const float inner2 = inner * inner, outer2 = outer * outer;
-    size_t k = 0;
+    // Along a row the squared distance is a parabola in x, so where it
+    // lies beyond the band (or within it) comes from two square roots a
+    // row: only pixels near the rim are worked out one by one. The margin
+    // is for rounding: a thousandth of the radius, far above what float
+    // arithmetic loses, and a twentieth of a pixel step.
+    const double margin = 1e-3 * outer + 0.05 * reach;
+    const double qa = double{a} * a + double{b} * b;
+    const double qb = double{a} * cc + double{b} * d, qc = double{cc} * cc + double{d} * d;
+    // The pixels of row qy whose squared distance is below r * r, as [lo, hi].
+    auto within = [&](double qy, double r, int& lo, int& hi) {
+        const double bq = qb * qy, cq = qc * qy * qy - r * r;
+        const double disc = bq * bq - qa * cq;
+        lo = box.x1;
+        hi = box.x0 - 1;
+        if (!(r > 0) || !(disc >= 0)) return;
+        const double root = std::sqrt(disc), q0 = (-bq - root) / qa, q1 = (-bq + root) / qa;
+        // Pixel x has its centre at qx = x + 0.5 - c.x.
+        lo = static_cast<int>(std::max<double>(std::ceil(q0 - 0.5 + c.x), box.x0));
+        hi = static_cast<int>(std::min<double>(std::floor(q1 - 0.5 + c.x), box.x1 - 1));
+    };
+    const size_t stride = static_cast<size_t>(box.Width());
     for (int y = box.y0; y < box.y1; ++y) {
         const float qy = static_cast<float>(y) + 0.5f - c.y;
-        for (int x = box.x0; x < box.x1; ++x, ++k) {
+        uint8_t* const line = mask.cover.data() + static_cast<size_t>(y - box.y0) * stride;
+        auto row = [&](int x) -> uint8_t& { return line[x - box.x0]; };
+        int lo, hi, wholeLo, wholeHi;
+        within(qy, outer + margin, lo, hi);
+        within(qy, inner - margin, wholeLo, wholeHi);
+        if (wholeLo <= wholeHi) std::fill(&row(wholeLo), &row(wholeHi) + 1, uint8_t{255});
+        for (int x = lo; x <= hi; ++x) {
+            if (x == wholeLo && wholeLo <= wholeHi) {
+                x = wholeHi;
+                continue;
+            }
             const float qx = static_cast<float>(x) + 0.5f - c.x;
             const float ux = a * qx + cc * qy, uy = b * qx + d * qy;  // world offset from the centre
             const float d2 = ux * ux + uy * uy;
             if (d2 >= outer2) continue;
             if (d2 < inner2) {
-                mask.cover[k] = 255;
+                row(x) = 255;
                 continue;
             }
             const float dist = std::sqrt(d2);
@@ -74,7 +104,7 @@ StampMask CircleStamp(int width, int height, const Affine2& pixelToWorld, Vec2 c
                 coverage = step > 0 ? std::clamp(0.5f + (radius - dist) / step, 0.0f, 1.0f)
                                     : (dist <= radius ? 1.0f : 0.0f);
             }
-            mask.cover[k] = static_cast<uint8_t>(std::lround(coverage * 255));
+            row(x) = static_cast<uint8_t>(std::lround(coverage * 255));
         }
     }
     return mask;

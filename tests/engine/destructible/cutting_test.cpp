@@ -9,6 +9,7 @@
 
 #include "destructible_fixture.h"
 #include "engine/core/random.h"
+#include "engine/destructible/stamp_mask.h"
 #include "engine/render/camera.h"
 #include "engine/render/renderer.h"
 
@@ -289,6 +290,70 @@ TEST(CuttingTexture, UploadsOnlyTheChangedRectangle) {
     world.Frame();
     EXPECT_EQ(sprite->Texture().LastUploadBytes(), 0u);
 }
+
+struct PixelCutCase {
+    const char* name;
+    Vec2 centre;  // world; the sprite's pixels are 0.01 units from (-1, -1)
+    float radius;
+    float scale;  // of the sprite's object: a hole's middle and rim in other pixels
+};
+
+class PixelCuts : public DestructibleTest, public ::testing::WithParamInterface<PixelCutCase> {};
+
+// Each pixel keeps the share of its alpha the stamp leaves it, its colour
+// fading with it (premultiplied), whether it lies in the stamp's middle, on
+// its rim or outside; pixels already clear, colour and all, stay as they
+// were, even where a malformed image has colour under no alpha.
+TEST_P(PixelCuts, EachPixelKeepsWhatTheStampLeavesIt) {
+    const PixelCutCase& c = GetParam();
+    const int side = 200;
+    Image image{side, side, std::vector<uint8_t>(static_cast<size_t>(side) * side * 4)};
+    Random rng(3);
+    for (size_t i = 0; i < image.rgba.size(); i += 4) {
+        const int kind = rng.Range(0, 10);
+        const uint8_t a = kind == 0 ? 0 : kind == 1 ? static_cast<uint8_t>(rng.Range(1, 255)) : 255;
+        for (int k = 0; k < 3; ++k)
+            image.rgba[i + static_cast<size_t>(k)] = static_cast<uint8_t>(rng.Range(0, a + 1));
+        // Colour under no alpha: not premultiplied, but not the cut's to change.
+        if (kind == 0 && rng.Range(0, 2) == 0) image.rgba[i] = 90;
+        image.rgba[i + 3] = a;
+    }
+    GameObject* o = world.CreateObject("Painted");
+    o->transform().SetLocalScale({c.scale, c.scale, 1});
+    auto* sprite = o->AddComponent<DestructibleSprite>();
+    sprite->SetPixels(image, 100, {-1, -1});
+    const StampMask mask = CircleStamp(side, side, sprite->PixelToWorld(), c.centre, c.radius);
+    ASSERT_FALSE(mask.box.Empty()) << c.name;
+    ASSERT_TRUE(sprite->CutCircle(c.centre, c.radius)) << c.name;
+    const Image& cut = sprite->Texture().Pixels();
+    for (int y = 0; y < side; ++y)
+        for (int x = 0; x < side; ++x) {
+            const size_t at = (static_cast<size_t>(side - 1 - y) * side + static_cast<size_t>(x)) * 4;
+            const unsigned a = image.rgba[at + 3];
+            const bool inBox = mask.box.Contains(x, y);
+            const unsigned cover = inBox ? mask.At(x, y) : 0;
+            const unsigned kept = cover == 0 || a == 0 ? a : (a * (255 - cover) + 127) / 255;
+            ASSERT_EQ(sprite->Alpha().At(x, y), kept) << c.name << " at " << x << ", " << y;
+            ASSERT_EQ(cut.rgba[at + 3], kept) << c.name << " at " << x << ", " << y;
+            for (size_t k = 0; k < 3; ++k) {
+                const unsigned was = image.rgba[at + k];
+                const unsigned want = kept == a ? was : kept == 0 ? 0 : (was * kept + a / 2) / a;
+                ASSERT_EQ(cut.rgba[at + k], want) << c.name << " at " << x << ", " << y << ", channel " << k;
+            }
+        }
+}
+
+INSTANTIATE_TEST_SUITE_P(Stamps, PixelCuts,
+                         ::testing::Values(PixelCutCase{"inside", {0.1f, -0.2f}, 0.3f, 1},
+                                           PixelCutCase{"across the corner", {-0.95f, 0.97f}, 0.25f, 1},
+                                           PixelCutCase{"no wider than its rim", {0.003f, 0.004f}, 0.008f, 1},
+                                           PixelCutCase{"on a shrunk sprite", {0.2f, 0.1f}, 0.2f, 0.5f}),
+                         [](const auto& info) {
+                             std::string n = info.param.name;
+                             for (char& ch : n)
+                                 if (!std::isalnum(static_cast<unsigned char>(ch))) ch = '_';
+                             return n;
+                         });
 
 }  // namespace
 }  // namespace engine::test

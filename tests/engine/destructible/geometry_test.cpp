@@ -5,10 +5,12 @@
 #include <cctype>
 #include <cmath>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "engine/core/random.h"
 #include "engine/destructible/outline_simplify.h"
+#include "engine/destructible/outline_tracer.h"
 #include "engine/destructible/sprite_shape.h"
 #include "engine/geometry/convex_decomposition.h"
 
@@ -38,7 +40,7 @@ AlphaBitmap Disc(int size, float cx, float cy, float outer, float inner = 0) {
 double CoverArea(const SpriteShape& shape) {
     double a = 0;
     for (const auto& part : shape.Parts())
-        for (const auto& piece : *part.cover) a += RingArea(piece);
+        for (const auto& piece : part.Cover()) a += RingArea(piece);
     return a;
 }
 
@@ -172,7 +174,7 @@ TEST(Decomposition, ManyHolesInADiscAreCoveredWithinThreePercent) {
     EXPECT_EQ(shape.Parts()[0].holes.size(), 12u);
     const double pixels = static_cast<double>(b.CountAtLeast(128));
     EXPECT_NEAR(CoverArea(shape), pixels, 0.03 * pixels);
-    for (const auto& piece : *shape.Parts()[0].cover) EXPECT_TRUE(IsConvexPiece(piece));
+    for (const auto& piece : shape.Parts()[0].Cover()) EXPECT_TRUE(IsConvexPiece(piece));
 }
 
 // Canonical outlines: each ring from its smallest point, rings sorted.
@@ -212,7 +214,7 @@ TEST(IncrementalTracing, TracesOnlyWhatACutReachesAndAgreesWithAFullTrace) {
 void ExpectCoversMatchParts(const SpriteShape& shape, const char* when) {
     for (const ShapePart& part : shape.Parts()) {
         double a = 0;
-        for (const auto& piece : *part.cover) a += RingArea(piece);
+        for (const auto& piece : part.Cover()) a += RingArea(piece);
         EXPECT_NEAR(a, part.area, 1e-3 * std::max(1.0, part.area)) << when << ": part " << part.id;
     }
 }
@@ -273,7 +275,7 @@ TEST(IncrementalTracing, CutsAcrossTilesDecomposeOnlyTheirTilesAndSplitTheCovers
 std::vector<std::vector<std::pair<float, float>>> AllPieces(const SpriteShape& shape) {
     std::vector<std::vector<std::pair<float, float>>> out;
     for (const ShapePart& part : shape.Parts())
-        for (const auto& piece : *part.cover) {
+        for (const auto& piece : part.Cover()) {
             std::vector<std::pair<float, float>> p;
             for (Vec2 v : piece) p.push_back({v.x, v.y});
             out.push_back(std::move(p));
@@ -365,6 +367,102 @@ INSTANTIATE_TEST_SUITE_P(
         return n;
     });
 
+struct SpliceCase {
+    const char* name;
+    AlphaBitmap start;
+    int cutsAtOnce;  // boxes changed before one trace
+    int radius;      // of the round, soft cuts
+    bool firstEdge;  // outlines begun at their first edge in row order
+};
+
+class SplicedTracing : public ::testing::TestWithParam<SpliceCase> {};
+
+// After a cut, the stretches of old outlines outside the changed boxes are
+// taken whole rather than walked; the outlines must come out exactly as a
+// walk of every edge makes them (points, start, area, moments), whether a
+// cut splits an outline, joins two, or several boxes reach the same one.
+TEST_P(SplicedTracing, KeptStretchesGiveTheOutlinesOfAFullWalk) {
+    const SpliceCase& c = GetParam();
+    AlphaBitmap bitmap = c.start;
+    const int w = bitmap.Width(), h = bitmap.Height();
+    OutlineTracer tracer, walker;
+    std::vector<Outline> outlines;
+    tracer.BeginPass(bitmap, 128);
+    tracer.TraceThrough(bitmap.Bounds(), outlines, c.firstEdge);
+    Random rng(31);
+    for (int round = 0; round < 40; ++round) {
+        std::vector<PixelBox> boxes;
+        for (int k = 0; k < c.cutsAtOnce; ++k) {
+            const int cx = rng.Range(0, w), cy = rng.Range(0, h);
+            const PixelBox cut =
+                PixelBox{cx - c.radius - 1, cy - c.radius - 1, cx + c.radius + 2, cy + c.radius + 2}
+                    .Intersect(bitmap.Bounds());
+            for (int y = cut.y0; y < cut.y1; ++y)
+                for (int x = cut.x0; x < cut.x1; ++x) {
+                    const float d = std::hypot(static_cast<float>(x - cx), static_cast<float>(y - cy));
+                    const float keep = std::clamp(d - static_cast<float>(c.radius), 0.0f, 1.0f);
+                    bitmap.Set(x, y, static_cast<uint8_t>(static_cast<float>(bitmap.At(x, y)) * keep));
+                }
+            boxes.push_back(cut.Expanded(2).Intersect(bitmap.Bounds()));
+        }
+        auto touched = [&](const Outline& o) {
+            return std::any_of(boxes.begin(), boxes.end(),
+                               [&](const PixelBox& b) { return o.PassesThrough(b); });
+        };
+        tracer.BeginPass(bitmap, 128);
+        tracer.SetChangedBoxes(boxes);
+        walker.BeginPass(bitmap, 128);
+        std::vector<Outline> kept, spliced, walked;
+        for (Outline& o : outlines) {
+            if (!touched(o)) {
+                kept.push_back(std::move(o));
+                continue;
+            }
+            tracer.KeepUnchanged(o);
+        }
+        for (const PixelBox& b : boxes) {
+            tracer.TraceThrough(b, spliced, c.firstEdge);
+            walker.TraceThrough(b, walked, c.firstEdge);
+        }
+        ASSERT_EQ(spliced.size(), walked.size()) << c.name << ", round " << round;
+        for (size_t i = 0; i < spliced.size(); ++i) {
+            const Outline &a = spliced[i], &b = walked[i];
+            ASSERT_EQ(a.points, b.points) << c.name << ", round " << round << ", outline " << i;
+            EXPECT_EQ(std::tie(a.seedX, a.seedY, a.seedSide, a.minX, a.minY, a.maxX, a.maxY),
+                      std::tie(b.seedX, b.seedY, b.seedSide, b.minX, b.minY, b.maxX, b.maxY));
+            EXPECT_EQ(a.area, b.area);
+            EXPECT_EQ(a.momentX, b.momentX);
+            EXPECT_EQ(a.momentY, b.momentY);
+        }
+        outlines = std::move(kept);
+        outlines.insert(outlines.end(), spliced.begin(), spliced.end());
+    }
+    // What the cuts left, traced afresh, is what the outlines say.
+    std::vector<Outline> fresh;
+    walker.BeginPass(bitmap, 128);
+    walker.TraceThrough(bitmap.Bounds(), fresh, c.firstEdge);
+    double area = 0, freshArea = 0;
+    for (const Outline& o : outlines) area += o.area;
+    for (const Outline& o : fresh) freshArea += o.area;
+    EXPECT_EQ(outlines.size(), fresh.size()) << c.name;
+    EXPECT_NEAR(area, freshArea, 1e-6) << c.name;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Shapes, SplicedTracing,
+    ::testing::Values(SpliceCase{"slit slab that splits", Slit(200), 1, 12, false},
+                      SpliceCase{"slit slab, tile order", Slit(200), 1, 12, true},
+                      SpliceCase{"holes joined by cuts", Holed(160, 60, 5), 1, 6, true},
+                      SpliceCase{"several boxes on one outline", Holed(160, 20, 4), 3, 5, false},
+                      SpliceCase{"ring cut apart", Disc(180, 90, 90, 85, 40), 2, 9, true},
+                      SpliceCase{"crumbs", Holed(120, 30, 2), 4, 2, true}),
+    [](const auto& info) {
+        std::string n = info.param.name;
+        for (char& ch : n)
+            if (!std::isalnum(static_cast<unsigned char>(ch))) ch = '_';
+        return n;
+    });
+
 TEST(TiledCovers, NeighbouringTilesMeetAtTheSameHeight) {
     // A slope over four tiles, rising a pixel every seven: simplified
     // tile by tile, each tile's top must end where the next one's starts,
@@ -380,7 +478,7 @@ TEST(TiledCovers, NeighbouringTilesMeetAtTheSameHeight) {
         for (int seam = t; seam < side; seam += t) {
             // The highest point on the seam of the pieces on either side.
             float left = -1, right = -1;
-            for (const auto& piece : *shape.Parts()[0].cover) {
+            for (const auto& piece : shape.Parts()[0].Cover()) {
                 float lo = 1e9f, hi = -1e9f, top = -1;
                 for (Vec2 p : piece) {
                     lo = std::min(lo, p.x);

@@ -63,7 +63,9 @@ INSTANTIATE_TEST_SUITE_P(
         CircleCase{"scaled unevenly", {0.02f, 0, 0, 0.005f, 0, 0}, {2.5f, 0.6f}, 0.4f},
         CircleCase{"turned and mirrored", {0.007f, 0.007f, 0.007f, -0.007f, 0, 1}, {1.2f, 0.8f}, 0.25f},
         CircleCase{"sheared", {0.01f, 0.004f, 0.003f, 0.012f, 0, 0}, {1.3f, 1.5f}, 0.5f},
-        CircleCase{"across the edge", {0.01f, 0, 0, 0.01f, 0, 0}, {0.05f, 2.5f}, 0.3f}),
+        CircleCase{"across the edge", {0.01f, 0, 0, 0.01f, 0, 0}, {0.05f, 2.5f}, 0.3f},
+        CircleCase{"far from the origin", {0.001f, 0, 0, 0.001f, 1000, -500}, {1000.1283f, -499.8761f}, 0.1f},
+        CircleCase{"wider than the bitmap", {0.01f, 0, 0, 0.01f, 0, 0}, {1.3f, 1.1f}, 1.6f}),
     [](const auto& info) {
         std::string n = info.param.name;
         for (char& ch : n)
