@@ -110,8 +110,9 @@ void DestructibleSplitter::Split(DestructibleSprite& sprite, Vec2 before) {
             }
             PixelBox crop;
             taken.clear();
-            SpriteShape pieceShape = shape.ExtractPart(index, crop, &taken);
-            DestructibleSprite* piece = MakePiece(sprite, std::move(pieceShape), crop, taken);
+            size_t rimPixels = 0;
+            SpriteShape pieceShape = shape.ExtractPart(index, crop, &taken, &rimPixels);
+            DestructibleSprite* piece = MakePiece(sprite, std::move(pieceShape), crop, taken, rimPixels);
             bool tookFixtures = false;
             for (Pin& pin : pins) {
                 if (!pin.fixture || !piece->shape.IsOpaque(pin.x - crop.x0, pin.y - crop.y0)) continue;
@@ -146,8 +147,8 @@ void DestructibleSplitter::Split(DestructibleSprite& sprite, Vec2 before) {
 }
 
 DestructibleSprite* DestructibleSplitter::MakePiece(DestructibleSprite& sprite, SpriteShape pieceShape,
-                                                    const PixelBox& crop,
-                                                    const std::vector<PixelBox>& taken) {
+                                                    const PixelBox& crop, const std::vector<PixelBox>& taken,
+                                                    size_t rimPixels) {
     GameObject& from = sprite.gameObject();
     GameObject* piece = world().CreateObject(from.Name(), from.Parent());
     piece->SetTag(from.Tag());
@@ -186,33 +187,45 @@ DestructibleSprite* DestructibleSplitter::MakePiece(DestructibleSprite& sprite, 
 
     // The piece's pixels leave the original's texture for a cropped one, in
     // the runs its shape was taken in. The crop is written once, row by row
-    // from its top: only the gaps between runs are cleared, not the bytes
-    // copied over them.
+    // from its top (the spans' rows taken from the last): only the gaps
+    // between runs are cleared, not the bytes copied over them. The rim's
+    // single pixels land in those gaps after.
     Image& source = sprite.image.EditPixels();
     const size_t cropWidth = static_cast<size_t>(crop.Width());
-    std::vector<PixelBox> runs = taken;
-    std::sort(runs.begin(), runs.end(),
-              [](const PixelBox& a, const PixelBox& b) { return a.y0 != b.y0 ? a.y0 > b.y0 : a.x0 < b.x0; });
     std::vector<uint8_t> rgba;
     rgba.reserve(cropWidth * static_cast<size_t>(crop.Height()) * 4);
-    for (const PixelBox& run : runs) {
-        const size_t at =
-            (static_cast<size_t>(crop.y1 - 1 - run.y0) * cropWidth + static_cast<size_t>(run.x0 - crop.x0)) *
-            4;
-        if (rgba.size() < at) rgba.resize(at);
-        uint8_t* from =
-            &source
-                 .rgba[(static_cast<size_t>(source.height - 1 - run.y0) * static_cast<size_t>(source.width) +
-                        static_cast<size_t>(run.x0)) *
-                       4];
-        const size_t bytes = static_cast<size_t>(run.Width()) * 4;
-        // Runs never overlap, but a copy that did must still land in place.
-        const size_t overlap = std::min(bytes, rgba.size() - at);
-        std::memcpy(rgba.data() + at, from, overlap);
-        rgba.insert(rgba.end(), from + overlap, from + bytes);
-        std::memset(from, 0, bytes);
+    auto sourceAt = [&](int x, int y) {
+        return &source.rgba[(static_cast<size_t>(source.height - 1 - y) * static_cast<size_t>(source.width) +
+                             static_cast<size_t>(x)) *
+                            4];
+    };
+    auto cropAt = [&](int x, int y) {
+        return (static_cast<size_t>(crop.y1 - 1 - y) * cropWidth + static_cast<size_t>(x - crop.x0)) * 4;
+    };
+    const size_t spans = taken.size() - std::min(rimPixels, taken.size());
+    for (size_t end = spans; end > 0;) {
+        size_t begin = end - 1;
+        while (begin > 0 && taken[begin - 1].y0 == taken[end - 1].y0) --begin;
+        for (size_t i = begin; i < end; ++i) {
+            const PixelBox& run = taken[i];
+            const size_t at = cropAt(run.x0, run.y0);
+            if (rgba.size() < at) rgba.resize(at);
+            uint8_t* from = sourceAt(run.x0, run.y0);
+            const size_t bytes = static_cast<size_t>(run.Width()) * 4;
+            // Runs never overlap, but a copy that did must still land in place.
+            const size_t overlap = std::min(bytes, rgba.size() - at);
+            std::memcpy(rgba.data() + at, from, overlap);
+            rgba.insert(rgba.end(), from + overlap, from + bytes);
+            std::memset(from, 0, bytes);
+        }
+        end = begin;
     }
     rgba.resize(cropWidth * static_cast<size_t>(crop.Height()) * 4);
+    for (size_t i = spans; i < taken.size(); ++i) {
+        uint8_t* from = sourceAt(taken[i].x0, taken[i].y0);
+        std::memcpy(rgba.data() + cropAt(taken[i].x0, taken[i].y0), from, 4);
+        std::memset(from, 0, 4);
+    }
     Image pixels{crop.Width(), crop.Height(), std::move(rgba)};
     sprite.image.MarkDirty({crop.x0, source.height - crop.y1, crop.Width(), crop.Height()});
     const Vec2 cropOrigin =

@@ -36,8 +36,10 @@ class DestructibleSplitter final : public Component {
     // Called after the sprite's outlines were traced again after a cut.
     // `before` is the sprite's centre of mass before the cut, in the world.
     void Split(DestructibleSprite& sprite, Vec2 before);
+    // `taken` as SpriteShape::ExtractPart gives it: spans row by row from
+    // the bottom, then `rimPixels` single pixels.
     DestructibleSprite* MakePiece(DestructibleSprite& sprite, SpriteShape pieceShape, const PixelBox& crop,
-                                  const std::vector<PixelBox>& taken);
+                                  const std::vector<PixelBox>& taken, size_t rimPixels);
 };
 
 }  // namespace engine

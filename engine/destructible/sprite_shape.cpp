@@ -565,8 +565,10 @@ void SpriteShape::RemoveOutlinesOf(size_t part, std::vector<TracedOutline>* move
     outlines.resize(kept);
 }
 
-SpriteShape SpriteShape::ExtractPart(size_t part, PixelBox& crop, std::vector<PixelBox>* taken) {
+SpriteShape SpriteShape::ExtractPart(size_t part, PixelBox& crop, std::vector<PixelBox>* taken,
+                                     size_t* rimPixels) {
     crop = {};
+    if (rimPixels) *rimPixels = 0;
     if (part >= parts.size() || HasChanges()) return {};
     const uint32_t id = parts[part].id;
     crop = parts[part].bounds.Expanded(1).Intersect(bitmap.Bounds());
@@ -581,7 +583,6 @@ SpriteShape SpriteShape::ExtractPart(size_t part, PixelBox& crop, std::vector<Pi
         part,
         [&](int x, int y, uint8_t a) {
             rim.push_back({x, y, a});
-            if (taken) taken->push_back({x, y, x + 1, y + 1});
         },
         [&](int y, int x0, int x1, const uint8_t* from) {
             const size_t at =
@@ -596,6 +597,10 @@ SpriteShape SpriteShape::ExtractPart(size_t part, PixelBox& crop, std::vector<Pi
         });
     SpriteShape out(AlphaBitmap(crop.Width(), crop.Height(), std::move(pixels)), settings);
     for (const RimPixel& r : rim) out.bitmap.Set(r.x - crop.x0, r.y - crop.y0, r.alpha);
+    if (taken) {
+        for (const RimPixel& r : rim) taken->push_back({r.x, r.y, r.x + 1, r.y + 1});
+        if (rimPixels) *rimPixels = rim.size();
+    }
 
     std::vector<TracedOutline> moved;
     RemoveOutlinesOf(part, &moved);

@@ -93,8 +93,11 @@ class SpriteShape {
     // bitmap. Its outlines and cover move along, so neither shape is traced
     // again. Other parts are not touched.
     // `taken`, when given, receives the runs of pixels that moved, in this
-    // bitmap's rows, so pixels kept alongside can follow row by row.
-    SpriteShape ExtractPart(size_t part, PixelBox& crop, std::vector<PixelBox>* taken = nullptr);
+    // bitmap's rows, so pixels kept alongside can follow row by row: first
+    // the part's spans, row by row from the bottom and left to right within
+    // a row, then the rim's faint pixels one by one, `rimPixels` of them.
+    SpriteShape ExtractPart(size_t part, PixelBox& crop, std::vector<PixelBox>* taken = nullptr,
+                            size_t* rimPixels = nullptr);
     // Clears a part's pixels (and its rim); returns the box they were in.
     PixelBox ErasePart(size_t part);
 
