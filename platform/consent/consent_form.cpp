@@ -90,6 +90,11 @@ void ConsentForm::Awake() {
     OnClick(optionsPage.Get(), "Confirm choices", [self] {
         if (ConsentForm* c = self.Get()) c->Answer(c->Choice());
     });
+    // The form opens over the loading screen while its bar fills: its pages
+    // are built and worded here, with the scene, so that showing it later
+    // is only switching it on.
+    SetTexts();
+    BuildRows();
     f->SetActive(false);
 }
 
@@ -106,7 +111,7 @@ void ConsentForm::Update() {
         f->SetActive(false);
 }
 
-void ConsentForm::Open() {
+void ConsentForm::SetTexts() {
     engine::GameObject* main = mainPage.Get();
     SetLabel(main, "Title", texts.Get("form_title"));
     SetLabel(main, "Purposes", texts.Get("form_purposes"));
@@ -119,7 +124,9 @@ void ConsentForm::Open() {
     SetLabel(options, "Header/Consent", texts.Get("col_consent"));
     SetLabel(options, "Header/Legitimate interest", texts.Get("col_li"));
     SetLabel(options, "Confirm choices", texts.Get("confirm"));
-    BuildRows();
+}
+
+void ConsentForm::Open() {
     // A form shown again starts from a clean page, as a phone's does.
     for (size_t i = 0; i < rows.size(); ++i) {
         const bool li = i == kPurposes || AllowsLegitimateInterest(i + 1);

@@ -47,6 +47,7 @@ class ConsentForm : public engine::Component {
     ConsentChoice Choice() const;
 
   private:
+    void SetTexts();
     void Open();
     void ShowOptions(bool options);
     void BuildRows();
