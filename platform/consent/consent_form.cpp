@@ -9,6 +9,7 @@
 #include "engine/core/world.h"
 #include "engine/log/log.h"
 #include "engine/ui/button.h"
+#include "engine/ui/canvas.h"
 #include "engine/ui/image.h"
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/text.h"
@@ -96,6 +97,32 @@ void ConsentForm::Awake() {
     SetTexts();
     BuildRows();
     f->SetActive(false);
+}
+
+void ConsentForm::Start() { LayOutAhead(); }
+
+void ConsentForm::LayOutAhead() {
+    // Its labels are laid out and drawn on the first frame, both pages, at
+    // the places and sizes they show at, so the frame it opens in does not
+    // do it. A screen that changes size later lays them out again as usual.
+    engine::GameObject* f = form.Get();
+    auto* canvas = f ? f->GetComponent<engine::ui::Canvas>() : nullptr;
+    if (!canvas || f->ActiveSelf()) return;
+    engine::GameObject* pages[] = {mainPage.Get(), optionsPage.Get()};
+    bool wasActive[2] = {};
+    for (size_t i = 0; i < 2; ++i) {
+        if (!pages[i]) continue;
+        wasActive[i] = pages[i]->ActiveSelf();
+        pages[i]->SetActive(true);
+    }
+    f->SetActive(true);
+    canvas->UpdateLayout();
+    for (const engine::ui::Canvas::Element& e : canvas->Elements())
+        if (auto* text = dynamic_cast<engine::ui::Text*>(e.graphic))
+            text->LayOutAhead(e.rect, canvas->ScaleFactor());
+    f->SetActive(false);
+    for (size_t i = 0; i < 2; ++i)
+        if (pages[i]) pages[i]->SetActive(wasActive[i]);
 }
 
 void ConsentForm::Update() {

@@ -41,6 +41,7 @@ class ConsentForm : public engine::Component {
     float rowHeight = 100;
 
     void Awake() override;
+    void Start() override;
     void Update() override;
 
     // The switches as they stand, for "Confirm choices".
@@ -48,6 +49,7 @@ class ConsentForm : public engine::Component {
 
   private:
     void SetTexts();
+    void LayOutAhead();
     void Open();
     void ShowOptions(bool options);
     void BuildRows();
