@@ -28,6 +28,7 @@ struct Marks {
     Vexlor::Scripts::RemoteConfigFetchState fetchState = Vexlor::Scripts::RemoteConfigFetchState::Waiting;
     size_t adRequests = 0, adsLoaded = 0;
     uint64_t bannerArrivals = 0;  // the banners' serials, which each request and arrival moves on
+    platform::AdHandle onScreen = 0;
     platform::LastFetchStatus lastFetch = platform::LastFetchStatus::NoFetchYet;
     size_t textures = 0;
     bool loading = true;
@@ -49,6 +50,7 @@ inline Marks Read(app::Game& game, const Vexlor::Scripts::LoadingUI& screen) {
     if (const auto* network = w.GetSubsystem<platform::AdNetwork>()) {
         m.adRequests = network->Loads().size();
         m.adsLoaded = network->LiveAds();
+        if (const platform::FullScreenAd* ad = network->OnScreen()) m.onScreen = ad->handle;
         for (const platform::InlineAd& view : network->Banners().Views()) m.bannerArrivals += view.serial;
     }
     if (const engine::Renderer* r = game.renderer()) m.textures = r->Textures().count;
@@ -67,7 +69,7 @@ inline const OneOff kOneOffs[] = {
     // Their textures are made as they come: the pictures drawn ahead on
     // the workers, the form's, the splash ad's.
     {"new pictures reach the GPU", [](const Marks& b, const Marks& a) { return a.textures != b.textures; },
-     12},
+     7},
     // The remote-configuration defaults handed over, the reminder channel
     // registered and recorded, the permission asked, the messaging handlers
     // added: what the services' answer starts, once.
@@ -76,28 +78,33 @@ inline const OneOff kOneOffs[] = {
     // The answer is stored (the TC string and its keys) and the ads
     // framework hears of it.
     {"the consent information is settled",
-     [](const Marks& b, const Marks& a) { return a.consent != b.consent; }, 36},
+     [](const Marks& b, const Marks& a) { return a.consent != b.consent; }, 34},
     // Its first draw: the GL driver builds what the form's pictures and
     // stencil need, which no frame before has drawn.
     {"the consent form opens", [](const Marks& b, const Marks& a) { return a.formShowing && !b.formShowing; },
-     122},
-    // The document is read and parsed.
+     91},
+    // The fetch is asked for and the worker that reads and parses the
+    // document is started.
     {"the remote configuration is fetched",
-     [](const Marks& b, const Marks& a) { return a.fetches != b.fetches; }, 89},
+     [](const Marks& b, const Marks& a) { return a.fetches != b.fetches; }, 18},
     // Its answer asks for the activation.
     {"the fetch answers", [](const Marks& b, const Marks& a) { return a.lastFetch != b.lastFetch; }, 4},
     // The fetched values become the active ones and the lists are read.
     {"the fetched values are activated",
      [](const Marks& b, const Marks& a) { return a.fetchState != b.fetchState; }, 21},
     // With consent, the first wave of ads is asked for and each answers.
-    {"ads are asked for", [](const Marks& b, const Marks& a) { return a.adRequests != b.adRequests; }, 129},
+    {"ads are asked for", [](const Marks& b, const Marks& a) { return a.adRequests != b.adRequests; }, 97},
     {"an ad loads",
      [](const Marks& b, const Marks& a) {
          return a.adsLoaded != b.adsLoaded || a.bannerArrivals != b.bannerArrivals;
      },
      11},
-    // The splash ads are asked to show and the hand-over is scheduled.
-    {"the fill ends", [](const Marks& b, const Marks& a) { return b.loading && !a.loading; }, 265},
+    // The splash ads are asked for and the hand-over is scheduled.
+    {"the fill ends", [](const Marks& b, const Marks& a) { return b.loading && !a.loading; }, 4},
+    // With one loaded, the splash ad comes up over the screen as the fill
+    // ends: its events reported, its screen drawn for the first time.
+    {"a full-screen ad comes on screen",
+     [](const Marks& b, const Marks& a) { return a.onScreen != b.onScreen; }, 243},
 };
 
 }  // namespace rubout::loading_one_offs
