@@ -74,7 +74,7 @@ inline const OneOff kOneOffs[] = {
     // registered and recorded, the permission asked, the messaging handlers
     // added: what the services' answer starts, once.
     {"the outside services answer their dependency check",
-     [](const Marks& b, const Marks& a) { return a.servicesReady && !b.servicesReady; }, 229},
+     [](const Marks& b, const Marks& a) { return a.servicesReady && !b.servicesReady; }, 214},
     // The answer is stored (the TC string and its keys) and the ads
     // framework hears of it.
     {"the consent information is settled",
