@@ -8,6 +8,7 @@
 #include "engine/core/template.h"
 #include "engine/core/world.h"
 #include "engine/log/log.h"
+#include "engine/render/renderer.h"
 #include "engine/ui/button.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/image.h"
@@ -105,6 +106,9 @@ void ConsentForm::LayOutAhead() {
     // Its labels are laid out and drawn on the first frame, both pages, at
     // the places and sizes they show at, so the frame it opens in does not
     // do it. A screen that changes size later lays them out again as usual.
+    // Without drawing (the content tools' runs) there is nothing to save.
+    const auto* renderer = world().GetSubsystem<engine::Renderer>();
+    if (!renderer || !renderer->Initialised()) return;
     engine::GameObject* f = form.Get();
     auto* canvas = f ? f->GetComponent<engine::ui::Canvas>() : nullptr;
     if (!canvas || f->ActiveSelf()) return;

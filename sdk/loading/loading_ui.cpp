@@ -4,6 +4,7 @@
 
 #include "engine/core/world.h"
 #include "engine/log/log.h"
+#include "engine/render/renderer.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/image.h"
 #include "engine/ui/slider.h"
@@ -93,6 +94,9 @@ void LoadingUI::ReserveLabel() {
     // the widest it will read ("Loading 100%") is drawn here into both
     // (the second time aligned otherwise, so that it is drawn again at
     // all); no count on the way up then needs more.
+    // Without drawing (the content tools' runs) there is nothing to save.
+    const auto* renderer = world().GetSubsystem<engine::Renderer>();
+    if (!renderer || !renderer->Initialised()) return;
     engine::ui::Text* label = percent.Get();
     engine::ui::Canvas* canvas =
         label ? label->gameObject().GetComponentInParent<engine::ui::Canvas>() : nullptr;
