@@ -27,25 +27,17 @@ inline void Info(std::string_view text) { Write(Level::Info, text); }
 inline void Warning(std::string_view text) { Write(Level::Warning, text); }
 inline void Error(std::string_view text) { Write(Level::Error, text); }
 
-// A formatted line is put together on the stack (heap only past a few
-// hundred characters), so logging costs a frame no allocation of its own.
-template <class... A>
-void WriteFormatted(Level level, fmt::format_string<A...> f, A&&... a) {
-    fmt::memory_buffer line;
-    fmt::format_to(fmt::appender(line), f, std::forward<A>(a)...);
-    Write(level, std::string_view(line.data(), line.size()));
-}
 template <class... A>
 void Info(fmt::format_string<A...> f, A&&... a) {
-    WriteFormatted(Level::Info, f, std::forward<A>(a)...);
+    Write(Level::Info, fmt::format(f, std::forward<A>(a)...));
 }
 template <class... A>
 void Warning(fmt::format_string<A...> f, A&&... a) {
-    WriteFormatted(Level::Warning, f, std::forward<A>(a)...);
+    Write(Level::Warning, fmt::format(f, std::forward<A>(a)...));
 }
 template <class... A>
 void Error(fmt::format_string<A...> f, A&&... a) {
-    WriteFormatted(Level::Error, f, std::forward<A>(a)...);
+    Write(Level::Error, fmt::format(f, std::forward<A>(a)...));
 }
 
 // How large log.txt may grow before it is rotated: it becomes log.1.txt, the
