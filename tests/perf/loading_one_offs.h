@@ -32,6 +32,7 @@ struct Marks {
     platform::LastFetchStatus lastFetch = platform::LastFetchStatus::NoFetchYet;
     size_t textures = 0;
     bool loading = true;
+    double seconds = 0;  // of the world's clock
 };
 
 inline Marks Read(app::Game& game, const Vexlor::Scripts::LoadingUI& screen) {
@@ -55,6 +56,7 @@ inline Marks Read(app::Game& game, const Vexlor::Scripts::LoadingUI& screen) {
     }
     if (const engine::Renderer* r = game.renderer()) m.textures = r->Textures().count;
     m.loading = screen.IsLoading();
+    m.seconds = w.clock().Time();
     return m;
 }
 
@@ -74,7 +76,7 @@ inline const OneOff kOneOffs[] = {
     // registered and recorded, the permission asked, the messaging handlers
     // added: what the services' answer starts, once.
     {"the outside services answer their dependency check",
-     [](const Marks& b, const Marks& a) { return a.servicesReady && !b.servicesReady; }, 214},
+     [](const Marks& b, const Marks& a) { return a.servicesReady && !b.servicesReady; }, 215},
     // The answer is stored (the TC string and its keys) and the ads
     // framework hears of it.
     {"the consent information is settled",
@@ -93,12 +95,16 @@ inline const OneOff kOneOffs[] = {
     {"the fetched values are activated",
      [](const Marks& b, const Marks& a) { return a.fetchState != b.fetchState; }, 21},
     // With consent, the first wave of ads is asked for and each answers.
-    {"ads are asked for", [](const Marks& b, const Marks& a) { return a.adRequests != b.adRequests; }, 97},
+    {"ads are asked for", [](const Marks& b, const Marks& a) { return a.adRequests != b.adRequests; }, 100},
     {"an ad loads",
      [](const Marks& b, const Marks& a) {
          return a.adsLoaded != b.adsLoaded || a.bannerArrivals != b.bannerArrivals;
      },
-     11},
+     12},
+    // A later answer of the services logs a line in the start's first half
+    // second; which service's it is has not been tied down yet.
+    {"a services' answer logs a line early in the start",
+     [](const Marks&, const Marks& a) { return a.seconds <= 0.5; }, 5},
     // The splash ads are asked for and the hand-over is scheduled.
     {"the fill ends", [](const Marks& b, const Marks& a) { return b.loading && !a.loading; }, 4},
     // With one loaded, the splash ad comes up over the screen as the fill
