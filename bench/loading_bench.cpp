@@ -7,21 +7,26 @@
 // process at all). The goal: under 150 ms.
 //
 // The frame: every frame of the loading screen after its first, in a real
-// start, while its bar fills and its label counts, counted for allocations
-// (the goal: none) and timed against as many frames of the same start with
-// the fill stopped.
+// start, while its bar fills and its label counts, counted for the main
+// thread's allocations (the goal: none beyond the start's named one-offs,
+// which are listed with the frames they came in) and timed against as many
+// frames of the same start with the fill stopped. The workers' allocations
+// alongside are counted apart.
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
+#include <fmt/format.h>
 #include <spawn.h>
 #include <sys/wait.h>
 
 #include <algorithm>
 #include <atomic>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
 #include <new>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "app/game.h"
@@ -31,16 +36,20 @@
 #include "engine/core/world.h"
 #include "engine/log/log.h"
 #include "sdk/loading/loading_ui.h"
+#include "tests/perf/loading_one_offs.h"
 
 extern char** environ;
 
 namespace {
 std::atomic<bool> counting{false};
-std::atomic<long> allocations{0};
+std::atomic<long> allocations{0}, workerAllocations{0};
+std::thread::id mainThread = std::this_thread::get_id();
 }  // namespace
 
 void* operator new(std::size_t size) {
-    if (counting.load(std::memory_order_relaxed)) allocations.fetch_add(1, std::memory_order_relaxed);
+    if (counting.load(std::memory_order_relaxed))
+        (std::this_thread::get_id() == mainThread ? allocations : workerAllocations)
+            .fetch_add(1, std::memory_order_relaxed);
     if (void* p = std::malloc(size ? size : 1)) return p;
     throw std::bad_alloc();
 }
@@ -114,10 +123,19 @@ Vexlor::Scripts::LoadingUI* Screen(engine::World& world) {
     return loading ? loading->GetComponent<Vexlor::Scripts::LoadingUI>() : nullptr;
 }
 
+// What one named one-off came to over the runs.
+struct OneOffSeen {
+    long frames = 0, allocations = 0;
+    std::string where;  // the frames of the first run
+};
+
 void BM_LoadingScreenFrame(benchmark::State& state) {
+    namespace one_offs = rubout::loading_one_offs;
     engine::log::SetStderrEnabled(false);
     bench::SplitTimer filling, still;
-    long allocated = 0, afterStartUp = 0, stillAllocated = 0, frames = 0, costliest = 0;
+    long allocated = 0, unnamed = 0, stillAllocated = 0, workers = 0, frames = 0, costliest = 0;
+    std::vector<OneOffSeen> seen(std::size(one_offs::kOneOffs));
+    bool firstRun = true;
     for (auto _ : state) {
         // Every frame of the loading screen after its first, from the start
         // on: the first seconds are when the rest of the start (the pictures
@@ -129,6 +147,7 @@ void BM_LoadingScreenFrame(benchmark::State& state) {
         engine::World& world = game->world();
         world.Frame();
         int counted = 0;
+        one_offs::Marks before = Screen(world) ? one_offs::Read(*game, *Screen(world)) : one_offs::Marks{};
         filling.Start();
         while (world.ActiveScene() == 0 && Screen(world) && Screen(world)->IsLoading() && counted < 1200) {
             allocations = 0;
@@ -136,15 +155,30 @@ void BM_LoadingScreenFrame(benchmark::State& state) {
             world.Frame();
             counting = false;
             if (world.ActiveScene() != 0) break;
-            allocated += allocations.load();
-            // The start-up's one-off answers (services, consent form) all
-            // come in the first second; after it only the screen works.
-            if (counted >= 60) afterStartUp += allocations.load();
-            costliest = std::max(costliest, allocations.load());
+            const long made = allocations.load();
+            allocated += made;
+            costliest = std::max(costliest, made);
             ++counted;
+            // Read outside the timed frames would split the timer; reading
+            // is a few loads and is not counted.
+            const one_offs::Marks after = one_offs::Read(*game, *Screen(world));
+            bool named = false;
+            for (size_t i = 0; i < seen.size(); ++i) {
+                if (!one_offs::kOneOffs[i].in(before, after)) continue;
+                named = true;
+                if (made == 0) continue;
+                ++seen[i].frames;
+                seen[i].allocations += made;
+                if (firstRun)
+                    seen[i].where += fmt::format("{}{}", seen[i].where.empty() ? "" : " ", counted + 1);
+            }
+            if (!named) unnamed += made;
+            before = after;
         }
         filling.Stop();
+        workers += workerAllocations.exchange(0);
         frames += counted;
+        firstRun = false;
         // The baseline: as many frames of the same start with the fill
         // stopped after the first frame.
         auto baseline = StartGame();
@@ -160,14 +194,25 @@ void BM_LoadingScreenFrame(benchmark::State& state) {
             stillAllocated += allocations.load();
         }
         still.Stop();
+        workerAllocations = 0;
     }
     engine::log::SetStderrEnabled(true);
-    state.counters["framesCounted"] = static_cast<double>(frames) / state.iterations();
-    state.counters["allocationsAfterFirstFrame"] = static_cast<double>(allocated) / state.iterations();
-    state.counters["allocationsAfterFirstSecond"] = static_cast<double>(afterStartUp) / state.iterations();
+    const double runs = static_cast<double>(state.iterations());
+    state.counters["framesCounted"] = static_cast<double>(frames) / runs;
+    state.counters["allocationsAfterFirstFrame"] = static_cast<double>(allocated) / runs;
+    // Frames that allocated with no named one-off in them (the goal: none).
+    state.counters["unnamedAllocations"] = static_cast<double>(unnamed) / runs;
     state.counters["costliestFrameAllocations"] = static_cast<double>(costliest);
-    state.counters["baseAllocations"] = static_cast<double>(stillAllocated) / state.iterations();
+    state.counters["workerAllocations"] = static_cast<double>(workers) / runs;
+    state.counters["baseAllocations"] = static_cast<double>(stillAllocated) / runs;
     bench::ReportAgainstBaseline(state, filling, still);
+    // A frame holding two one-offs counts for both.
+    std::string list = "loading screen one-offs (frame numbers from the loading screen's first):\n";
+    for (size_t i = 0; i < seen.size(); ++i)
+        list += fmt::format("  {:<52} {:>6.0f} allocations in frame(s) {}\n", one_offs::kOneOffs[i].what,
+                            static_cast<double>(seen[i].allocations) / runs,
+                            seen[i].where.empty() ? "-" : seen[i].where);
+    std::fputs(list.c_str(), stderr);
 }
 BENCHMARK(BM_LoadingScreenFrame)->Unit(benchmark::kMillisecond)->Iterations(2);
 

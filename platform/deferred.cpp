@@ -19,7 +19,7 @@ std::function<void()> Deferred::Guarded(std::function<void()> fn) const {
 void Deferred::After(double seconds, std::function<void()> fn) {
     engine::World* w = &world;
     world.scheduler().Invoke(this, "latency", world.clock().Time(), seconds,
-                             [w, fn = Guarded(std::move(fn))] { w->Post(fn); });
+                             [w, fn = Guarded(std::move(fn))]() mutable { w->Post(std::move(fn)); });
 }
 
 void Deferred::Post(std::function<void()> fn) { world.Post(Guarded(std::move(fn))); }

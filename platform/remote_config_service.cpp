@@ -122,8 +122,9 @@ RemoteConfigService::Outcome RemoteConfigService::Failure(FetchFailureReason rea
 }
 
 RemoteConfigService::Outcome RemoteConfigService::FromDocumentText(const std::string& text,
-                                                                   const std::string& origin) const {
-    RemoteDocument doc = ParseRemoteDocument(text, options.document);
+                                                                   const std::string& origin,
+                                                                   const RemoteDocumentLimits& limits) {
+    RemoteDocument doc = ParseRemoteDocument(text, limits);
     if (!doc.ok) return Failure(FetchFailureReason::Error, fmt::format("{}: {}", origin, doc.error));
     Outcome o;
     o.status = LastFetchStatus::Success;
@@ -132,6 +133,14 @@ RemoteConfigService::Outcome RemoteConfigService::FromDocumentText(const std::st
     o.values = std::move(doc.values);
     o.fromServer = true;
     return o;
+}
+
+RemoteConfigService::Outcome RemoteConfigService::FromFile(const std::filesystem::path& path,
+                                                           const RemoteDocumentLimits& limits) {
+    std::string error;
+    std::optional<std::string> text = ReadBounded(path, limits.maxBytes, error);
+    if (!text) return Failure(FetchFailureReason::Error, error);
+    return FromDocumentText(*text, path.string(), limits);
 }
 
 // Everything that is known without waiting for a server; nullopt when the
@@ -201,12 +210,8 @@ std::optional<RemoteConfigService::Outcome> RemoteConfigService::ImmediateOutcom
             return Failure(FetchFailureReason::Invalid, fmt::format("{}: {}", UrlForLog(source), why));
         return std::nullopt;
     }
-    std::filesystem::path path = source;
-    if (path.is_relative() && !options.contentRoot.empty()) path = options.contentRoot / path;
-    std::string error;
-    std::optional<std::string> text = ReadBounded(path, options.document.maxBytes, error);
-    if (!text) return Failure(FetchFailureReason::Error, error);
-    return FromDocumentText(*text, path.string());
+    // A file is read on a worker of its own, as a server's answer is.
+    return std::nullopt;
 }
 
 void RemoteConfigService::FetchAsync(double cacheExpirySeconds, std::function<void(FetchTaskStatus)> done) {
@@ -215,13 +220,51 @@ void RemoteConfigService::FetchAsync(double cacheExpirySeconds, std::function<vo
     Job& job = jobs[id];
     job.done = std::move(done);
     job.outcome = ImmediateOutcome(cacheExpirySeconds);
-    if (!job.outcome) StartHttp(id, options.source);
+    if (!job.outcome) {
+        if (IsUrl(options.source))
+            StartHttp(id, options.source);
+        else
+            StartFile(job);
+    }
     deferred.After(options.latencySeconds, [this, id] {
         auto it = jobs.find(id);
         if (it == jobs.end()) return;
-        it->second.latencyOver = true;
+        Job& j = it->second;
+        j.latencyOver = true;
+        if (j.file) {
+            // A file answers when the latency is over, as it always has: on
+            // the same frame in every run. Reading a local file of bounded
+            // size is quick, so the rare wait for the worker is short.
+            std::unique_lock lock(j.file->mutex);
+            j.file->read.wait(lock, [&] { return j.file->outcome.has_value(); });
+            j.outcome = std::move(j.file->outcome);
+            lock.unlock();
+            j.file.reset();
+        }
         Resolve(id);
     });
+}
+
+void RemoteConfigService::StartFile(Job& job) {
+    std::filesystem::path path = options.source;
+    if (path.is_relative() && !options.contentRoot.empty()) path = options.contentRoot / path;
+    // The reading and parsing run beside the frames rather than in one;
+    // the worker shares only the slot its answer goes to.
+    auto slot = std::make_shared<FileRead>();
+    auto work = [slot, path, limits = options.document] {
+        Outcome outcome = FromFile(path, limits);
+        {
+            std::lock_guard lock(slot->mutex);
+            slot->outcome = std::move(outcome);
+        }
+        slot->read.notify_one();
+    };
+    try {
+        std::thread(std::move(work)).detach();
+        job.file = std::move(slot);
+    } catch (const std::system_error&) {
+        job.outcome = FromFile(path, options.document);
+    }
 }
 
 void RemoteConfigService::StartHttp(uint64_t id, const std::string& url) {

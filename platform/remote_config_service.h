@@ -6,7 +6,9 @@
 // Every completion is posted to the main thread after the configured
 // latency. A fetch that goes over the network runs on a worker thread of its
 // own; its answer and the latency both have to be over before it completes,
-// so a quick loopback server still answers on a repeatable frame. Workers
+// so a quick loopback server still answers on a repeatable frame. A fetch
+// from a file is read and parsed on a worker too, and always answers when
+// the latency is over. Workers
 // are never joined: the service going away (the game quitting) tells them to
 // stop and drops what they still bring, without waiting for the network.
 //
@@ -15,6 +17,7 @@
 // cancellation, or last-fetch information that cannot be read.
 #include <atomic>
 #include <chrono>
+#include <condition_variable>
 #include <cstdint>
 #include <filesystem>
 #include <functional>
@@ -113,10 +116,17 @@ class RemoteConfigService {
         bool touchInfo = true;  // a cancelled fetch leaves the last information alone
         std::string detail;
     };
+    // Where a worker reading a document file leaves what it read.
+    struct FileRead {
+        std::mutex mutex;
+        std::condition_variable read;
+        std::optional<Outcome> outcome;
+    };
     struct Job {
         std::function<void(FetchTaskStatus)> done;
         bool latencyOver = false;
         std::optional<Outcome> outcome;
+        std::shared_ptr<FileRead> file;  // while a worker reads the document file
     };
     // What the service shares with its workers, which may outlive it.
     struct WorkerLink {
@@ -127,8 +137,11 @@ class RemoteConfigService {
 
     static Outcome Failure(FetchFailureReason reason, std::string detail);
     std::optional<Outcome> ImmediateOutcome(double cacheExpirySeconds);
-    Outcome FromDocumentText(const std::string& text, const std::string& origin) const;
+    static Outcome FromDocumentText(const std::string& text, const std::string& origin,
+                                    const RemoteDocumentLimits& limits);
+    static Outcome FromFile(const std::filesystem::path& path, const RemoteDocumentLimits& limits);
     void StartHttp(uint64_t id, const std::string& url);
+    void StartFile(Job& job);
     void Resolve(uint64_t id);
     void Finish(Job& job);
 

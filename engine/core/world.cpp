@@ -28,7 +28,12 @@ std::string Demangle(const char* name) {
 
 }  // namespace
 
-World::World(WorldOptions options) : options(options), timeClock(options.simulatedClock), rng(options.seed) {}
+World::World(WorldOptions options) : options(options), timeClock(options.simulatedClock), rng(options.seed) {
+    // Work finished elsewhere comes in a few at a time; room for it is made
+    // here rather than in the frame the first of it arrives.
+    posted.reserve(kPostedRoom);
+    postedScratch.reserve(kPostedRoom);
+}
 
 World::~World() {
     tearingDown = true;

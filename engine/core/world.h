@@ -192,6 +192,7 @@ class World {
     int pendingScene = -1;
 
     std::mutex postMutex;
+    static constexpr size_t kPostedRoom = 32;
     std::vector<std::function<void()>> posted, postedScratch;
 
     std::vector<std::unique_ptr<Subsystem>> subsystems;

@@ -140,12 +140,15 @@ void Scheduler::RunFramePass(double frameTime) {
     size_t callCount = calls.size();
     for (size_t i = 0; i < callCount; ++i) {
         if (calls[i].cancelled || frameTime + kTimeSlack < calls[i].due) continue;
-        // Copy what the call needs: the function may schedule or cancel calls
-        // and so move the vector under us.
-        auto fn = calls[i].fn;
+        // Take what the call needs: the function may schedule or cancel calls
+        // and so move the vector under us. A call that runs once gives its
+        // function and name up rather than copying them (a copy of a large
+        // closure is an allocation in the frame it comes due).
+        const bool repeats = calls[i].rate > 0;
+        std::function<void()> fn = repeats ? calls[i].fn : std::move(calls[i].fn);
         ScheduleOwner* owner = calls[i].owner;
-        std::string name = calls[i].name;
-        if (calls[i].rate > 0)
+        std::string name = repeats ? calls[i].name : std::move(calls[i].name);
+        if (repeats)
             calls[i].due += calls[i].rate;
         else
             calls[i].cancelled = true;

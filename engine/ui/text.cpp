@@ -41,9 +41,8 @@ TextRequest Text::RequestIn(const Rect& rect, float scale) const {
     return request;
 }
 
-void Text::DrawUi(FrameBuilder& frame, const UiDrawContext& ctx) {
-    float s = ctx.scaleFactor > 0 ? ctx.scaleFactor : 1;
-    TextRequest request = RequestIn(ctx.rect, s);
+TextRequest Text::LaidOut(const Rect& rect, float s) {
+    TextRequest request = RequestIn(rect, s);
     bool laid = label.Update(Fonts(world()), request);
     if (laid && !label.Fits() && overflowLogged != text) {
         overflowLogged = text;
@@ -52,6 +51,14 @@ void Text::DrawUi(FrameBuilder& frame, const UiDrawContext& ctx) {
             DescribeForLog(), std::string_view(text).substr(0, 60), request.boxWidth, request.boxHeight,
             label.PixelSize(), label.Layout().width, label.Layout().height);
     }
+    return request;
+}
+
+void Text::LayOutAhead(const Rect& rect, float scale) { LaidOut(rect, scale > 0 ? scale : 1); }
+
+void Text::DrawUi(FrameBuilder& frame, const UiDrawContext& ctx) {
+    float s = ctx.scaleFactor > 0 ? ctx.scaleFactor : 1;
+    TextRequest request = LaidOut(ctx.rect, s);
     if (label.Empty()) return;
 
     const TextLayout& layout = label.Layout();

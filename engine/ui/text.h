@@ -43,8 +43,14 @@ class Text : public Graphic {
     TextRequest RequestIn(const Rect& rect, float scale) const;
 
     void DrawUi(FrameBuilder& frame, const UiDrawContext& context) override;
+    // Lays the label out and draws its pixels for a rectangle and scale as
+    // the next draw there would, so that a label about to be shown (a form
+    // switched on mid-animation) costs nothing then.
+    void LayOutAhead(const Rect& rect, float scale);
 
   private:
+    TextRequest LaidOut(const Rect& rect, float scale);
+
     std::string font;
     TextLabel label;
     std::string overflowLogged;  // the text last reported as not fitting

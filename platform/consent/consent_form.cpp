@@ -8,7 +8,9 @@
 #include "engine/core/template.h"
 #include "engine/core/world.h"
 #include "engine/log/log.h"
+#include "engine/render/renderer.h"
 #include "engine/ui/button.h"
+#include "engine/ui/canvas.h"
 #include "engine/ui/image.h"
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/text.h"
@@ -90,7 +92,41 @@ void ConsentForm::Awake() {
     OnClick(optionsPage.Get(), "Confirm choices", [self] {
         if (ConsentForm* c = self.Get()) c->Answer(c->Choice());
     });
+    // The form opens over the loading screen while its bar fills: its pages
+    // are built and worded here, with the scene, so that showing it later
+    // is only switching it on.
+    SetTexts();
+    BuildRows();
     f->SetActive(false);
+}
+
+void ConsentForm::Start() { LayOutAhead(); }
+
+void ConsentForm::LayOutAhead() {
+    // Its labels are laid out and drawn on the first frame, both pages, at
+    // the places and sizes they show at, so the frame it opens in does not
+    // do it. A screen that changes size later lays them out again as usual.
+    // Without drawing (the content tools' runs) there is nothing to save.
+    const auto* renderer = world().GetSubsystem<engine::Renderer>();
+    if (!renderer || !renderer->Initialised()) return;
+    engine::GameObject* f = form.Get();
+    auto* canvas = f ? f->GetComponent<engine::ui::Canvas>() : nullptr;
+    if (!canvas || f->ActiveSelf()) return;
+    engine::GameObject* pages[] = {mainPage.Get(), optionsPage.Get()};
+    bool wasActive[2] = {};
+    for (size_t i = 0; i < 2; ++i) {
+        if (!pages[i]) continue;
+        wasActive[i] = pages[i]->ActiveSelf();
+        pages[i]->SetActive(true);
+    }
+    f->SetActive(true);
+    canvas->UpdateLayout();
+    for (const engine::ui::Canvas::Element& e : canvas->Elements())
+        if (auto* text = dynamic_cast<engine::ui::Text*>(e.graphic))
+            text->LayOutAhead(e.rect, canvas->ScaleFactor());
+    f->SetActive(false);
+    for (size_t i = 0; i < 2; ++i)
+        if (pages[i]) pages[i]->SetActive(wasActive[i]);
 }
 
 void ConsentForm::Update() {
@@ -106,7 +142,7 @@ void ConsentForm::Update() {
         f->SetActive(false);
 }
 
-void ConsentForm::Open() {
+void ConsentForm::SetTexts() {
     engine::GameObject* main = mainPage.Get();
     SetLabel(main, "Title", texts.Get("form_title"));
     SetLabel(main, "Purposes", texts.Get("form_purposes"));
@@ -119,7 +155,9 @@ void ConsentForm::Open() {
     SetLabel(options, "Header/Consent", texts.Get("col_consent"));
     SetLabel(options, "Header/Legitimate interest", texts.Get("col_li"));
     SetLabel(options, "Confirm choices", texts.Get("confirm"));
-    BuildRows();
+}
+
+void ConsentForm::Open() {
     // A form shown again starts from a clean page, as a phone's does.
     for (size_t i = 0; i < rows.size(); ++i) {
         const bool li = i == kPurposes || AllowsLegitimateInterest(i + 1);

@@ -41,12 +41,15 @@ class ConsentForm : public engine::Component {
     float rowHeight = 100;
 
     void Awake() override;
+    void Start() override;
     void Update() override;
 
     // The switches as they stand, for "Confirm choices".
     ConsentChoice Choice() const;
 
   private:
+    void SetTexts();
+    void LayOutAhead();
     void Open();
     void ShowOptions(bool options);
     void BuildRows();

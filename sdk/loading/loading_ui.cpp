@@ -4,6 +4,8 @@
 
 #include "engine/core/world.h"
 #include "engine/log/log.h"
+#include "engine/render/renderer.h"
+#include "engine/ui/canvas.h"
 #include "engine/ui/image.h"
 #include "engine/ui/slider.h"
 #include "engine/ui/text.h"
@@ -81,7 +83,44 @@ void LoadingUI::Start() {
     } else {
         engine::log::Error("LoadingUI: there is no ads framework; the loading screen only fills");
     }
+    ReserveLabel();
     loadingCoroutine = StartSequence(LoadingPop());
+}
+
+void LoadingUI::ReserveLabel() {
+    // The label draws its pixels again in memory it already has whenever
+    // the count changes, and needs more only when the text gets wider. It
+    // keeps two buffers, the one shown and the one it draws into next, so
+    // the widest it will read ("Loading 100%") is drawn here into both
+    // (the second time aligned otherwise, so that it is drawn again at
+    // all); no count on the way up then needs more.
+    // Without drawing (the content tools' runs) there is nothing to save.
+    const auto* renderer = world().GetSubsystem<engine::Renderer>();
+    if (!renderer || !renderer->Initialised()) return;
+    engine::ui::Text* label = percent.Get();
+    engine::ui::Canvas* canvas =
+        label ? label->gameObject().GetComponentInParent<engine::ui::Canvas>() : nullptr;
+    while (canvas && !canvas->IsRoot()) {
+        engine::GameObject* up = canvas->gameObject().Parent();
+        canvas = up ? up->GetComponentInParent<engine::ui::Canvas>() : nullptr;
+    }
+    if (!canvas) return;
+    canvas->UpdateLayout();
+    for (const engine::ui::Canvas::Element& e : canvas->Elements()) {
+        if (e.graphic != label) continue;
+        const std::string shown = label->text;
+        const engine::TextAlignment alignment = label->alignment;
+        std::snprintf(labelText.data(), labelText.size(), "Loading %d%%", 100);
+        label->text.assign(labelText.data());
+        label->LayOutAhead(e.rect, canvas->ScaleFactor());
+        label->alignment = alignment == engine::TextAlignment::UpperLeft ? engine::TextAlignment::UpperRight
+                                                                         : engine::TextAlignment::UpperLeft;
+        label->LayOutAhead(e.rect, canvas->ScaleFactor());
+        label->alignment = alignment;
+        label->text = shown;
+        label->LayOutAhead(e.rect, canvas->ScaleFactor());
+        return;
+    }
 }
 
 float LoadingUI::BarValue() const {

@@ -81,6 +81,7 @@ class LoadingUI : public engine::Component {
     void HookFramework();
     engine::Sequence LoadingPop();
     engine::Sequence DelayNextScene();
+    void ReserveLabel();
     void SetBar(float value);
     void SetLabel(int percentValue);
 

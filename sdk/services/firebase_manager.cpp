@@ -1,5 +1,7 @@
 #include "sdk/services/firebase_manager.h"
 
+#include <fmt/format.h>
+
 #include <exception>
 #include <stdexcept>
 
@@ -119,12 +121,15 @@ void FirebaseManager::OnDestroy() {
 
 // ---- The remote-configuration cycle -------------------------------------------
 
-void FirebaseManager::AddDefault(const std::string& key, platform::DefaultValue value,
-                                 const std::string& where) {
-    if (!defaults.emplace(key, std::move(value)).second)
-        throw RepeatedDefaultKey(
-            "Remote config: the default key \"" + key + "\" of " + where +
-            " is already registered; the defaults are not handed over and nothing is fetched");
+void FirebaseManager::AddDefault(std::string_view key, platform::DefaultValue value, std::string_view where,
+                                 size_t entry) {
+    if (defaults.emplace(std::string(key), std::move(value)).second) return;
+    const std::string list =
+        entry == kBuiltIn ? std::string(where) : fmt::format("{} entry {}", where, entry);
+    throw RepeatedDefaultKey(fmt::format(
+        "Remote config: the default key \"{}\" of {} is already registered; the defaults are not handed "
+        "over and nothing is fetched",
+        key, list));
 }
 
 void FirebaseManager::InitRemoteConfig() {
@@ -134,8 +139,7 @@ void FirebaseManager::InitRemoteConfig() {
     AddDefault("LEVEL_CMP", std::string("-1"), "the built-in defaults");
     AddDefault("CHECK_INTERNET", true, "the built-in defaults");
     for (size_t i = 0; i < listRequest.size(); ++i)
-        AddDefault(listRequest[i].key, listRequest[i].StringValue(),
-                   "listRequest entry " + std::to_string(i));
+        AddDefault(listRequest[i].key, listRequest[i].StringValue(), "listRequest", i);
 
     engine::Ref<FirebaseManager> self(this);
     settled = false;

@@ -10,6 +10,7 @@
 #include <functional>
 #include <map>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "engine/core/asset_path.h"
@@ -101,7 +102,12 @@ class FirebaseManager : public engine::Component {
   private:
     void OnDependencies(platform::DependencyStatus status);
     void Activated();
-    void AddDefault(const std::string& key, platform::DefaultValue value, const std::string& where);
+    // `where` names the list the key comes from and `entry` its place in
+    // it (none for the built-in ones); the name is put together only for
+    // the error, never for a key that is fine.
+    static constexpr size_t kBuiltIn = static_cast<size_t>(-1);
+    void AddDefault(std::string_view key, platform::DefaultValue value, std::string_view where,
+                    size_t entry = kBuiltIn);
     const RemoteConfigRequest* FindRequest(const std::string& key) const;
     const RemoteConfigRequest& RequireRequest(const std::string& key) const;
     // The service, when reads go to it.

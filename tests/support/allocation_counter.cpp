@@ -7,14 +7,22 @@
 namespace rubout_test {
 std::atomic<bool> counting{false};
 std::atomic<long> allocations{0};
+std::atomic<std::thread::id> countedThread{};
 }  // namespace rubout_test
 
 namespace {
 using rubout_test::allocations;
+using rubout_test::countedThread;
 using rubout_test::counting;
 
+bool Counted() noexcept {
+    if (!counting.load(std::memory_order_relaxed)) return false;
+    const std::thread::id only = countedThread.load(std::memory_order_relaxed);
+    return only == std::thread::id() || only == std::this_thread::get_id();
+}
+
 void* TryAllocate(std::size_t n, std::size_t alignment = 0) noexcept {
-    if (counting.load(std::memory_order_relaxed)) allocations.fetch_add(1, std::memory_order_relaxed);
+    if (Counted()) allocations.fetch_add(1, std::memory_order_relaxed);
     if (n == 0) n = 1;
     if (alignment <= alignof(std::max_align_t)) return std::malloc(n);
     return std::aligned_alloc(alignment, (n + alignment - 1) / alignment * alignment);
