@@ -3,6 +3,7 @@
 #include <cstddef>
 #include <vector>
 
+#include "engine/render/draw_batch.h"
 #include "engine/render/frame_builder.h"
 #include "engine/render/gl_api.h"
 
@@ -120,6 +121,15 @@ void GpuPrograms::Destroy(const GlApi& gl) {
             gl.DeleteProgram(p->id);
             *p = {};
         }
+}
+
+void DrawBatchTriangles(const GlApi& gl, const DrawBatch& b, uint32_t& boundTexture) {
+    if (b.texture != boundTexture) {
+        gl.BindTexture(GL_TEXTURE_2D, b.texture);
+        boundTexture = b.texture;
+    }
+    gl.DrawElements(GL_TRIANGLES, static_cast<GLsizei>(b.indexCount), GL_UNSIGNED_INT,
+                    reinterpret_cast<const void*>(static_cast<uintptr_t>(b.firstIndex) * sizeof(uint32_t)));
 }
 
 void SetVertexLayout(const GlApi& gl) {

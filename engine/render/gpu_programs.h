@@ -17,6 +17,11 @@ enum : uint32_t { kAttribPosition = 0, kAttribUv = 1, kAttribColor = 2 };
 // it is global state, set again before each upload.
 void SetVertexLayout(const GlApi& gl);
 
+struct DrawBatch;
+// Draws a batch's triangles from the bound index buffer, with its texture
+// unless `boundTexture` already holds it (and then updates it).
+void DrawBatchTriangles(const GlApi& gl, const DrawBatch& batch, uint32_t& boundTexture);
+
 struct GpuProgram {
     uint32_t id = 0;
     int view = -1;  // vec4: scale.xy, offset.zw from world to clip space

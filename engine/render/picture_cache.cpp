@@ -66,15 +66,7 @@ size_t PictureCache::Render(Picture::State& p, const GpuProgram& sprite) {
     gl.BufferData(GL_ARRAY_BUFFER, bytes(p.vertices), p.vertices.data(), GL_STREAM_DRAW);
     gl.BufferData(GL_ELEMENT_ARRAY_BUFFER, bytes(p.indices), p.indices.data(), GL_STREAM_DRAW);
     uint32_t bound = UINT32_MAX;
-    for (const DrawBatch& b : p.batches) {
-        if (b.texture != bound) {
-            gl.BindTexture(GL_TEXTURE_2D, b.texture);
-            bound = b.texture;
-        }
-        gl.DrawElements(
-            GL_TRIANGLES, static_cast<GLsizei>(b.indexCount), GL_UNSIGNED_INT,
-            reinterpret_cast<const void*>(static_cast<uintptr_t>(b.firstIndex) * sizeof(uint32_t)));
-    }
+    for (const DrawBatch& b : p.batches) DrawBatchTriangles(gl, b, bound);
     ++p.renders;
     return p.batches.size();
 }

@@ -599,13 +599,7 @@ void Renderer::SubmitBatches(const PixelRect& region, Vec2 size) {
             gl.Uniform4f(gpu->programs.sprite.view, 2 / std::max(size.x, 1.0f), 2 / std::max(size.y, 1.0f),
                          -1, -1);
         }
-        if (b.texture != texture) {
-            gl.BindTexture(GL_TEXTURE_2D, b.texture);
-            texture = b.texture;
-        }
-        gl.DrawElements(
-            GL_TRIANGLES, static_cast<GLsizei>(b.indexCount), GL_UNSIGNED_INT,
-            reinterpret_cast<const void*>(static_cast<uintptr_t>(b.firstIndex) * sizeof(uint32_t)));
+        DrawBatchTriangles(gl, b, texture);
         ++stats.drawCalls;
         if (b.mask) ++stats.maskDrawCalls;
     }
